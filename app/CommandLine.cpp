@@ -1,0 +1,72 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "Usage: hatdash [options]\n"
+           "  --headless        run without a window or sound (the default without a display)\n"
+           "  --frames N        stop after N frames\n"
+           "  --seed N          seed of the random source (default 0)\n"
+           "  --scene NAME      first scene to load (default Boot)\n"
+           "  --data-dir DIR    where the preference store and logs live\n"
+           "  --help            show this text\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* option) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = std::string(option) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+            cl.headlessGiven = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("--frames");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.frames) || cl.frames < 0) {
+                error = "--frames takes a whole number of at least 0, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            const std::string* v = value("--data-dir");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            cl.dataDir = *v;
+        } else if (a == "--scene") {
+            const std::string* v = value("--scene");
+            if (!v) return std::nullopt;
+            cl.scene = *v;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program's options. Parse reports bad input as an error text, never by
+// exiting, so it can be tested.
+struct CommandLine {
+    bool headless = false;
+    bool headlessGiven = false;
+    bool help = false;
+    long long frames = -1;          // -1: until the game quits
+    std::uint32_t seed = 0;
+    std::string dataDir;
+    std::string scene = "Boot";
+
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,102 @@
+// hatdash: the game, in a window or headless.
+#include "app/CommandLine.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/render/Window.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+void OnSignal(int) { gStopSignal = 1; }
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wayland && *wayland) || (driver && *driver);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = CommandLine::Parse(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "hatdash: %s\n%s", error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    const CommandLine& options = *parsed;
+    if (options.help) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+
+    bool headless = options.headless || !HasDisplay();
+    if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!headless && !kiln::Window::Open("Hat Dash", 1280, 720)) {
+        kiln::Debug::LogWarning("No window could be opened; running headless.");
+        headless = true;
+    }
+
+    kiln::EngineConfig config;
+    config.headless = headless;
+    config.seed = options.seed;
+    config.dataDirectory = options.dataDir;
+    kiln::Engine::Initialise(config);
+    kiln::SceneManager::Initialise();
+
+    auto input = std::make_shared<kiln::SdlInputSource>();
+    input->SetFocusCallback([](bool focused) { kiln::Application::NotifyFocus(focused); });
+    input->SetPauseCallback([](bool paused) { kiln::Application::NotifyPause(paused); });
+    if (!headless) kiln::Input::SetSource(input);
+    kiln::Engine::AddPhaseHook(kiln::Engine::Phase::Render, "window", [] {
+        kiln::Window::Clear(kiln::Color(0.36f, 0.62f, 0.86f, 1.0f));
+        kiln::Window::Present();
+    });
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    if (!kiln::SceneManager::LoadScene(options.scene)) {
+        kiln::Debug::LogError("hatdash: the scene '" + options.scene + "' could not be loaded");
+        kiln::Engine::Shutdown();
+        kiln::Window::Close();
+        return 1;
+    }
+
+    // Headless frames run on a simulated 60 Hz clock so a seeded run repeats
+    // exactly; a window runs on the wall clock.
+    constexpr double kHeadlessFrame = 1.0 / 60.0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        double dt = kHeadlessFrame;
+        if (!headless) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        kiln::Engine::RunFrame(dt);
+        if (kiln::Input::quitRequested()) kiln::Application::Quit();
+        if (gStopSignal) kiln::Application::Quit();
+        if (kiln::Application::quitRequested()) break;
+    }
+
+    kiln::Engine::Shutdown();
+    kiln::Window::Close();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "engine/core/TypeInfo.h"
+
+#include "engine/core/Object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+namespace kiln {
+
+namespace {
+struct Registry {
+    std::deque<TypeInfo> types;                           // stable addresses
+    std::map<std::string, const TypeInfo*, std::less<>> byName;
+    std::map<std::type_index, const TypeInfo*> byCppType;
+};
+Registry& TheRegistry() {
+    static Registry* registry = new Registry();
+    return *registry;
+}
+}  // namespace
+
+TypeInfo::TypeInfo(std::string fullName, const TypeInfo* base, std::type_index cppType)
+    : _fullName(std::move(fullName)), _base(base), _cppType(cppType) {
+    const std::size_t dot = _fullName.rfind('.');
+    _shortName = dot == std::string::npos ? _fullName : _fullName.substr(dot + 1);
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->_base)
+        if (t == &other) return true;
+    return false;
+}
+
+std::unique_ptr<Object> TypeInfo::Create() const { return _factory ? _factory() : nullptr; }
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+    std::vector<const FieldInfo*> result;
+    if (_base) result = _base->AllFields();
+    for (const FieldInfo& f : _fields) result.push_back(&f);
+    return result;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->_base)
+        for (const FieldInfo& f : t->_fields)
+            if (f.name == name) return &f;
+    return nullptr;
+}
+
+namespace TypeRegistry {
+const TypeInfo* Find(std::string_view name) {
+    Registry& r = TheRegistry();
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+const TypeInfo* Find(std::type_index cppType) {
+    Registry& r = TheRegistry();
+    auto it = r.byCppType.find(cppType);
+    return it == r.byCppType.end() ? nullptr : it->second;
+}
+std::vector<const TypeInfo*> All() {
+    std::vector<const TypeInfo*> result;
+    for (const TypeInfo& t : TheRegistry().types) result.push_back(&t);
+    return result;
+}
+}  // namespace TypeRegistry
+
+namespace detail {
+
+TypeInfo& AddType(std::string fullName, const TypeInfo* base, std::type_index cppType) {
+    Registry& r = TheRegistry();
+    if (auto it = r.byCppType.find(cppType); it != r.byCppType.end()) return const_cast<TypeInfo&>(*it->second);
+    TypeInfo& info = r.types.emplace_back(std::move(fullName), base, cppType);
+    r.byName.emplace(info.fullName(), &info);
+    r.byName.emplace(info.shortName(), &info);   // keeps the first of two equal short names
+    r.byCppType.emplace(cppType, &info);
+    return info;
+}
+
+const TypeInfo& RegisterRootType() { return AddType("Object", nullptr, typeid(Object)); }
+
+std::string FullTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    if (name.rfind("kiln::", 0) == 0) name = name.substr(6);   // engine types read as the engine's own
+    std::string result;
+    result.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            result += '.';
+            ++i;
+        } else {
+            result += name[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace detail
+}  // namespace kiln

@@ -1,0 +1,365 @@
+#include "engine/core/detail/ObjectStore.h"
+
+#include "engine/core/detail/ObjectAccess.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace kiln {
+
+using detail::CallHook;
+using detail::Hook;
+using detail::ObjectStore;
+
+void ObjectAccess::NotifyActivated(GameObject& g) {
+    // Index walk: a hook may add components to this object.
+    for (std::size_t i = 0; i < g._componentViews.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g._componentViews[i]);
+        if (!b || b->_destroying) continue;
+        if (!b->_awoken) {
+            b->_awoken = true;
+            CallHook(*b, Hook::Awake);
+            if (!g._activeInHierarchy) return;   // Awake deactivated its own object
+        }
+        RefreshEnabled(*b);
+        if (!g._activeInHierarchy) return;
+    }
+}
+
+void ObjectAccess::NotifyDeactivated(GameObject& g) {
+    for (std::size_t i = 0; i < g._componentViews.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g._componentViews[i]);
+        if (!b) continue;
+        Routines::StopAllOwnedBy(b->GetInstanceID());
+        RefreshEnabled(*b);
+    }
+}
+
+void ObjectAccess::RefreshEnabled(Behaviour& b) {
+    GameObject& g = *b._gameObject;
+    const bool shouldBeOn = b._enabled && g._activeInHierarchy && !b._destroying && b._awoken;
+    if (shouldBeOn == b._enableNotified) return;
+    b._enableNotified = shouldBeOn;
+    if (shouldBeOn) {
+        CallHook(b, Hook::OnEnable);
+        if (!b._started && !b._startQueued && b._enableNotified) ObjectStore::Get().QueueStart(b);
+    } else {
+        CallHook(b, Hook::OnDisable);
+    }
+}
+
+void ObjectAccess::PropagateActive(GameObject& g, bool active) {
+    if (g._activeInHierarchy == active) return;
+    g._activeInHierarchy = active;
+    if (ObjectStore::Get().loadDepth == 0 || !active) {
+        if (active) NotifyActivated(g);
+        else NotifyDeactivated(g);
+    }
+    Transform& t = *g._transform;
+    for (std::size_t i = 0; i < t._children.size(); ++i) {
+        GameObject& child = t._children[i]->gameObject();
+        if (child._activeSelf) PropagateActive(child, active && g._activeInHierarchy);
+    }
+}
+
+namespace detail {
+
+const char* HookName(Hook hook) {
+    switch (hook) {
+        case Hook::Awake: return "Awake";
+        case Hook::OnEnable: return "OnEnable";
+        case Hook::Start: return "Start";
+        case Hook::FixedUpdate: return "FixedUpdate";
+        case Hook::Update: return "Update";
+        case Hook::LateUpdate: return "LateUpdate";
+        case Hook::OnGUI: return "OnGUI";
+        case Hook::OnDisable: return "OnDisable";
+        case Hook::OnDestroy: return "OnDestroy";
+        case Hook::DrawGizmos: return "OnDrawGizmos";
+    }
+    return "?";
+}
+
+namespace {
+void LogHookException(const Object* context, const char* what, const char* reason) {
+    std::string text = std::string(reason) + " (in " + what;
+    if (context) text += " of " + context->ToString();
+    text += ")";
+    Debug::LogException(text, context);
+}
+}  // namespace
+
+void CallGuarded(const Object* context, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        LogHookException(context, what, e.what());
+    } catch (...) {
+        LogHookException(context, what, "unknown exception");
+    }
+}
+
+void CallHook(Behaviour& b, Hook hook) {
+    try {
+        switch (hook) {
+            case Hook::Awake: ObjectAccess::Awake(b); break;
+            case Hook::OnEnable: ObjectAccess::OnEnable(b); break;
+            case Hook::Start: ObjectAccess::Start(b); break;
+            case Hook::FixedUpdate: ObjectAccess::FixedUpdate(b); break;
+            case Hook::Update: ObjectAccess::Update(b); break;
+            case Hook::LateUpdate: ObjectAccess::LateUpdate(b); break;
+            case Hook::OnGUI: ObjectAccess::OnGUI(b); break;
+            case Hook::OnDisable: ObjectAccess::OnDisable(b); break;
+            case Hook::OnDestroy: ObjectAccess::OnDestroy(b); break;
+            case Hook::DrawGizmos: ObjectAccess::OnDrawGizmos(b); break;
+        }
+    } catch (const std::exception& e) {
+        LogHookException(&b, HookName(hook), e.what());
+    } catch (...) {
+        LogHookException(&b, HookName(hook), "unknown exception");
+    }
+}
+
+ObjectStore& ObjectStore::Get() {
+    static ObjectStore* store = new ObjectStore();   // never torn down by static destruction
+    return *store;
+}
+
+GameObject* ObjectStore::CreateGameObject(std::string_view name, int sceneHandle) {
+    auto owned = std::make_unique<GameObject>();
+    GameObject* go = owned.get();
+    go->SetName(name);
+    ObjectAccess::sceneHandle(*go) = sceneHandle;
+    _gameObjects.emplace(go->GetInstanceID(), std::move(owned));
+    AddRoot(*go);
+    return go;
+}
+
+Object* ObjectStore::Adopt(std::unique_ptr<Object> object) {
+    Object* raw = object.get();
+    if (raw) _freeObjects.emplace(raw->GetInstanceID(), std::move(object));
+    return raw;
+}
+
+void ObjectStore::RegisterBehaviour(Behaviour& b) {
+    _behaviours.push_back(&b);
+    ObjectAccess::updateSlot(b) = static_cast<std::uint32_t>(_behaviours.size());
+    ++_behaviourCount;
+}
+
+void ObjectStore::UnregisterBehaviour(Behaviour& b) {
+    std::uint32_t& slot = ObjectAccess::updateSlot(b);
+    if (slot == 0) return;
+    _behaviours[slot - 1] = nullptr;
+    slot = 0;
+    --_behaviourCount;
+}
+
+void ObjectStore::RegisterComponent(Component& c) {
+    _componentSlots[c.GetInstanceID()] = _components.size();
+    _components.push_back(&c);
+}
+
+void ObjectStore::UnregisterComponent(Component& c) {
+    auto it = _componentSlots.find(c.GetInstanceID());
+    if (it == _componentSlots.end()) return;
+    _components[it->second] = nullptr;
+    _componentSlots.erase(it);
+}
+
+void ObjectStore::QueueStart(Behaviour& b) {
+    ObjectAccess::startQueued(b) = true;
+    _pendingStarts.push_back(b.GetInstanceID());
+}
+
+void ObjectStore::RunPendingStarts() {
+    while (!_pendingStarts.empty()) {
+        std::vector<InstanceID> batch;
+        batch.swap(_pendingStarts);
+        for (InstanceID id : batch) {
+            auto* b = dynamic_cast<Behaviour*>(FindLive(id));
+            if (!b) continue;
+            ObjectAccess::startQueued(*b) = false;
+            if (ObjectAccess::started(*b) || !ObjectAccess::enableNotified(*b)) continue;
+            ObjectAccess::started(*b) = true;
+            CallHook(*b, Hook::Start);
+        }
+    }
+}
+
+void ObjectStore::Broadcast(Hook hook) {
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (!b || !ObjectAccess::started(*b) || !ObjectAccess::enableNotified(*b)) continue;
+        CallHook(*b, hook);
+    }
+}
+
+void ObjectStore::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && ObjectAccess::enableNotified(*b)) fn(*b);
+    }
+}
+
+void ObjectStore::ActivateLoaded(GameObject& g) {
+    if (ObjectAccess::destroying(g) || !g.activeInHierarchy()) return;
+    ObjectAccess::NotifyActivated(g);
+}
+
+void ObjectStore::AddRoot(GameObject& g) { _roots.push_back(&g); }
+
+void ObjectStore::RemoveRoot(GameObject& g) {
+    auto it = std::find(_roots.begin(), _roots.end(), &g);
+    if (it != _roots.end()) _roots.erase(it);
+}
+
+void ObjectStore::QueueDestroy(Object* object, double atGameTime) {
+    if (!object) return;
+    _destroyQueue.emplace(atGameTime, object->GetInstanceID());
+}
+
+void ObjectStore::FlushDestroys(double gameTime) {
+    std::vector<InstanceID> due;
+    for (auto it = _destroyQueue.begin(); it != _destroyQueue.end() && it->first <= gameTime;) {
+        due.push_back(it->second);
+        it = _destroyQueue.erase(it);
+    }
+    for (InstanceID id : due) DestroyNow(FindLive(id));   // ids already gone resolve to nothing
+    Compact();
+}
+
+namespace {
+
+void TearDownComponent(Component& c) {
+    ObjectAccess::destroying(c) = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (ObjectAccess::enableNotified(*b)) {
+            ObjectAccess::enableNotified(*b) = false;
+            CallHook(*b, Hook::OnDisable);
+        }
+        if (ObjectAccess::awoken(*b)) CallHook(*b, Hook::OnDestroy);
+        Routines::StopAllOwnedBy(b->GetInstanceID());
+        Routines::CancelInvoke(b->GetInstanceID(), "");
+    }
+}
+
+// Runs every destruction hook of the hierarchy, children first.
+void TearDownHierarchy(GameObject& g) {
+    ObjectAccess::destroying(g) = true;
+    Transform& t = g.transform();
+    const std::vector<Transform*> children = ObjectAccess::children(t);
+    for (Transform* child : children) TearDownHierarchy(child->gameObject());
+    auto& views = ObjectAccess::componentViews(g);
+    for (std::size_t i = 0; i < views.size(); ++i) TearDownComponent(*views[i]);
+}
+
+}  // namespace
+
+void ObjectStore::DestroyNow(Object* object) {
+    if (!object || ObjectAccess::destroying(*object)) return;
+    if (auto* g = dynamic_cast<GameObject*>(object)) {
+        TearDownHierarchy(*g);
+        // Free the memory bottom-up once no hook of the hierarchy can run.
+        std::vector<GameObject*> order;
+        std::vector<GameObject*> stack{g};
+        while (!stack.empty()) {
+            GameObject* cur = stack.back();
+            stack.pop_back();
+            order.push_back(cur);
+            for (Transform* child : ObjectAccess::children(cur->transform())) stack.push_back(&child->gameObject());
+        }
+        Transform& t = g->transform();
+        if (Transform* parent = ObjectAccess::parent(t)) {
+            auto& siblings = ObjectAccess::children(*parent);
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+            ObjectAccess::parent(t) = nullptr;
+        } else {
+            RemoveRoot(*g);
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            GameObject* cur = *it;
+            for (Component* c : ObjectAccess::componentViews(*cur)) {
+                if (auto* b = dynamic_cast<Behaviour*>(c)) UnregisterBehaviour(*b);
+                UnregisterComponent(*c);
+            }
+            ObjectAccess::children(cur->transform()).clear();
+            _gameObjects.erase(cur->GetInstanceID());
+        }
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(object)) {
+        GameObject& g = c->gameObject();
+        if (c == &g.transform()) {
+            Debug::LogError("Destroying the Transform of " + g.ToString() + " is not allowed; destroy the GameObject instead.", &g);
+            return;
+        }
+        TearDownComponent(*c);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) UnregisterBehaviour(*b);
+        UnregisterComponent(*c);
+        auto& views = ObjectAccess::componentViews(g);
+        views.erase(std::remove(views.begin(), views.end(), c), views.end());
+        auto& owned = ObjectAccess::components(g);
+        owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }), owned.end());
+        return;
+    }
+    ObjectAccess::destroying(*object) = true;
+    _freeObjects.erase(object->GetInstanceID());
+}
+
+void ObjectStore::DestroyScene(int sceneHandle, const std::function<bool(const GameObject&)>& keep) {
+    const std::vector<GameObject*> roots = _roots;
+    std::vector<InstanceID> ids;
+    for (GameObject* g : roots) {
+        if (sceneHandle != 0 && ObjectAccess::sceneHandle(*g) != sceneHandle) continue;
+        if (keep && keep(*g)) continue;
+        ids.push_back(g->GetInstanceID());
+    }
+    for (InstanceID id : ids) DestroyNow(FindLive(id));
+}
+
+void ObjectStore::Clear() {
+    DestroyScene(0);
+    _destroyQueue.clear();
+    _pendingStarts.clear();
+    std::vector<InstanceID> assets;
+    for (auto& [id, obj] : _freeObjects) assets.push_back(id);
+    std::sort(assets.begin(), assets.end());
+    for (InstanceID id : assets) DestroyNow(FindLive(id));
+    _freeObjects.clear();
+    Compact();
+    activeSceneHandle = 0;
+    keptSceneHandle = -1;
+    loadDepth = 0;
+}
+
+void ObjectStore::Compact() {
+    if (_behaviours.size() > 64 && _behaviourCount < _behaviours.size() / 2) {
+        std::vector<Behaviour*> packed;
+        packed.reserve(_behaviourCount);
+        for (Behaviour* b : _behaviours)
+            if (b) {
+                packed.push_back(b);
+                ObjectAccess::updateSlot(*b) = static_cast<std::uint32_t>(packed.size());
+            }
+        _behaviours.swap(packed);
+    }
+    if (_components.size() > 64 && _componentSlots.size() < _components.size() / 2) {
+        std::vector<Component*> packed;
+        packed.reserve(_componentSlots.size());
+        for (Component* c : _components)
+            if (c) {
+                _componentSlots[c->GetInstanceID()] = packed.size();
+                packed.push_back(c);
+            }
+        _components.swap(packed);
+    }
+}
+
+}  // namespace detail
+}  // namespace kiln

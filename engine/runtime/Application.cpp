@@ -1,0 +1,187 @@
+#include "engine/runtime/Application.h"
+
+#include "engine/core/detail/ObjectAccess.h"
+#include "engine/core/detail/ObjectStore.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+extern char** environ;
+
+namespace kiln {
+
+namespace {
+struct AppState {
+    std::string persistentDataPath;
+    std::string dataPath;
+    std::string streamingAssetsPath;
+    std::string temporaryCachePath;
+    std::string version = "0.1.0";
+    std::string productName = "Hat Dash";
+    std::string identifier = "com.hatdash.game";
+    std::string systemLanguage;
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    int targetFrameRate = -1;
+    bool runInBackground = false;
+    bool focused = true;
+    bool playing = false;
+    bool batch = false;
+    bool quit = false;
+    std::function<bool(const std::string&)> urlOpener;
+};
+AppState& A() {
+    static AppState state;
+    return state;
+}
+
+std::string DefaultContentDir() {
+    if (const char* env = std::getenv("HATDASH_CONTENT_DIR"); env && *env) return env;
+#ifdef KILN_CONTENT_DIR
+    return KILN_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hatdash";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hatdash";
+    return (std::filesystem::temp_directory_path() / "hatdash").string();
+}
+
+std::string LanguageFromLocale() {
+    const char* lang = std::getenv("LANG");
+    std::string code = lang ? std::string(lang).substr(0, 2) : "en";
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"fr", "French"}, {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"},
+        {"pt", "Portuguese"}, {"nl", "Dutch"}, {"ru", "Russian"}, {"ja", "Japanese"}, {"ko", "Korean"},
+        {"zh", "Chinese"}, {"pl", "Polish"}, {"tr", "Turkish"}, {"sv", "Swedish"}, {"da", "Danish"}};
+    for (auto [c, n] : names)
+        if (code == c) return n;
+    return "English";
+}
+
+bool SpawnBrowser(const std::string& url) {
+    // Argument vector, no shell: the address cannot become a command.
+    char program[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program, arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    return true;
+}
+
+bool IsOpenableUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        const std::size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f || c == ' ') return false;
+    return true;
+}
+}  // namespace
+
+namespace Application {
+
+const std::string& persistentDataPath() {
+    AppState& a = A();
+    if (a.persistentDataPath.empty()) a.persistentDataPath = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(a.persistentDataPath, ec);
+    return a.persistentDataPath;
+}
+const std::string& dataPath() {
+    AppState& a = A();
+    if (a.dataPath.empty()) SetContentDirectory(DefaultContentDir());
+    return a.dataPath;
+}
+const std::string& streamingAssetsPath() {
+    dataPath();
+    return A().streamingAssetsPath;
+}
+const std::string& temporaryCachePath() {
+    AppState& a = A();
+    if (a.temporaryCachePath.empty()) a.temporaryCachePath = (std::filesystem::temp_directory_path() / "hatdash-cache").string();
+    return a.temporaryCachePath;
+}
+bool isPlaying() { return A().playing; }
+bool isEditor() { return false; }
+bool isBatchMode() { return A().batch; }
+RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+const std::string& version() { return A().version; }
+const std::string& productName() { return A().productName; }
+const std::string& identifier() { return A().identifier; }
+const std::string& systemLanguage() {
+    if (A().systemLanguage.empty()) A().systemLanguage = LanguageFromLocale();
+    return A().systemLanguage;
+}
+NetworkReachability internetReachability() { return A().reachability; }
+int targetFrameRate() { return A().targetFrameRate; }
+void SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
+bool runInBackground() { return A().runInBackground; }
+void SetRunInBackground(bool run) { A().runInBackground = run; }
+bool isFocused() { return A().focused; }
+
+void Quit() { A().quit = true; }
+bool quitRequested() { return A().quit; }
+void ResetQuit() { A().quit = false; }
+
+bool OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Debug::LogError("Application.OpenURL: refused '" + url.substr(0, 200) + "': only http and https addresses are opened");
+        return false;
+    }
+    if (A().urlOpener) return A().urlOpener(url);
+    return SpawnBrowser(url);
+}
+void SetUrlOpener(std::function<bool(const std::string&)> opener) { A().urlOpener = std::move(opener); }
+
+Event<const std::string&, const std::string&, LogType>& logMessageReceived() {
+    static auto* event = new Event<const std::string&, const std::string&, LogType>();
+    return *event;
+}
+Event<bool>& focusChanged() {
+    static auto* event = new Event<bool>();
+    return *event;
+}
+Event<>& quitting() {
+    static auto* event = new Event<>();
+    return *event;
+}
+
+void SetDataDirectory(const std::string& folder) { A().persistentDataPath = folder; }
+void SetContentDirectory(const std::string& folder) {
+    A().dataPath = folder;
+    A().streamingAssetsPath = folder + "/StreamingAssets";
+}
+void SetBatchMode(bool batch) { A().batch = batch; }
+void SetSystemLanguage(const std::string& language) { A().systemLanguage = language; }
+void SetInternetReachability(NetworkReachability reachability) { A().reachability = reachability; }
+void SetPlaying(bool playing) { A().playing = playing; }
+
+void NotifyFocus(bool focused) {
+    A().focused = focused;
+    focusChanged().Invoke(focused);
+    detail::ObjectStore::Get().ForEachActiveBehaviour([&](Behaviour& b) {
+        detail::CallGuarded(&b, "OnApplicationFocus", [&] { ObjectAccess::OnApplicationFocus(b, focused); });
+    });
+}
+
+void NotifyPause(bool paused) {
+    detail::ObjectStore::Get().ForEachActiveBehaviour([&](Behaviour& b) {
+        detail::CallGuarded(&b, "OnApplicationPause", [&] { ObjectAccess::OnApplicationPause(b, paused); });
+    });
+}
+
+}  // namespace Application
+}  // namespace kiln

@@ -1,0 +1,135 @@
+#include "engine/runtime/Engine.h"
+
+#include "engine/core/detail/ObjectAccess.h"
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/detail/RoutineScheduler.h"
+
+#include <vector>
+
+namespace kiln {
+
+using detail::Hook;
+using detail::ObjectStore;
+
+namespace {
+struct PhaseHook {
+    Engine::Phase phase;
+    std::string name;
+    std::function<void()> fn;
+};
+struct EngineState {
+    bool initialised = false;
+    bool quitNotified = false;
+    std::vector<PhaseHook> hooks;
+    std::vector<std::function<void()>> resets;
+};
+EngineState& E() {
+    static EngineState* state = new EngineState();
+    return *state;
+}
+
+void RunHooks(Engine::Phase phase) {
+    // Copy: a hook may add or remove hooks.
+    const std::vector<PhaseHook> hooks = E().hooks;
+    for (const PhaseHook& h : hooks)
+        if (h.phase == phase) detail::CallGuarded(nullptr, h.name.c_str(), h.fn);
+}
+}  // namespace
+
+void Engine::Initialise(const EngineConfig& config) {
+    if (!config.contentDirectory.empty()) Application::SetContentDirectory(config.contentDirectory);
+    if (!config.dataDirectory.empty()) Application::SetDataDirectory(config.dataDirectory);
+    Application::SetBatchMode(config.headless);
+    Application::SetPlaying(true);
+    Application::ResetQuit();
+    detail::Clock::Reset();
+    Random::InitState(config.seed);
+    if (config.inMemoryPreferences) PlayerPrefs::OpenInMemory();
+    else PlayerPrefs::Open(Application::persistentDataPath() + "/prefs.sqlite");
+    E().initialised = true;
+    E().quitNotified = false;
+}
+
+bool Engine::isInitialised() { return E().initialised; }
+
+void Engine::NotifyQuit() {
+    if (E().quitNotified) return;
+    E().quitNotified = true;
+    ObjectStore::Get().ForEachActiveBehaviour([](Behaviour& b) {
+        detail::CallGuarded(&b, "OnApplicationQuit", [&] { ObjectAccess::OnApplicationQuit(b); });
+    });
+    Application::quitting().Invoke();
+    PlayerPrefs::Save();
+}
+
+void Engine::Shutdown() {
+    if (!E().initialised) return;
+    NotifyQuit();
+    ObjectStore::Get().Clear();
+    detail::RoutineScheduler::Reset();
+    PlayerPrefs::Close();
+    Application::SetPlaying(false);
+    E().initialised = false;
+}
+
+void Engine::RunFrame(double realDeltaSeconds) {
+    ObjectStore& store = ObjectStore::Get();
+    detail::Clock::BeginFrame(realDeltaSeconds);
+    Input::Update(Time::unscaledDeltaTime());
+
+    store.RunPendingStarts();
+    while (detail::Clock::NextFixedStep()) {
+        detail::Clock::SetInFixedStep(true);
+        store.Broadcast(Hook::FixedUpdate);
+        RunHooks(Phase::FixedStep);
+        detail::RoutineScheduler::Resume(detail::RoutinePhase::FixedStep);
+        detail::Clock::SetInFixedStep(false);
+        store.RunPendingStarts();
+    }
+
+    RunHooks(Phase::BeforeUpdate);
+    store.RunPendingStarts();
+    store.Broadcast(Hook::Update);
+    detail::RoutineScheduler::Resume(detail::RoutinePhase::Frame);
+    detail::RoutineScheduler::RunInvokes();
+    store.Broadcast(Hook::LateUpdate);
+
+    RunHooks(Phase::Render);
+    RunHooks(Phase::GUI);
+    RunHooks(Phase::Audio);
+    detail::RoutineScheduler::Resume(detail::RoutinePhase::EndOfFrame);
+    store.FlushDestroys(Time::timeAsDouble());
+    RunHooks(Phase::SceneLoads);
+}
+
+void Engine::AddPhaseHook(Phase phase, std::string name, std::function<void()> hook) {
+    RemovePhaseHook(name);
+    E().hooks.push_back({phase, std::move(name), std::move(hook)});
+}
+
+void Engine::RemovePhaseHook(const std::string& name) {
+    std::erase_if(E().hooks, [&](const PhaseHook& h) { return h.name == name; });
+}
+
+void Engine::RegisterStaticReset(std::function<void()> reset) { E().resets.push_back(std::move(reset)); }
+
+void Engine::ResetStatics() {
+    for (auto& reset : E().resets) reset();
+}
+
+}  // namespace kiln
+
+// Destroy entry points (declared with Object).
+namespace kiln {
+void Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    ObjectStore::Get().QueueDestroy(object, Time::timeAsDouble() + (delaySeconds > 0.0f ? delaySeconds : 0.0f));
+}
+void DestroyImmediate(Object* object) { ObjectStore::Get().DestroyNow(object); }
+}  // namespace kiln

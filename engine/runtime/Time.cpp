@@ -1,0 +1,94 @@
+#include "engine/runtime/Time.h"
+
+#include "engine/runtime/Debug.h"
+
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+struct ClockState {
+    double time = 0.0;
+    double deltaTime = 0.0;
+    double unscaledTime = 0.0;
+    double unscaledDeltaTime = 0.0;
+    double realtime = 0.0;
+    double fixedTime = 0.0;
+    double fixedDeltaTime = 0.02;
+    double accumulator = 0.0;
+    double timeScale = 1.0;
+    double maximumDeltaTime = 1.0 / 3.0;
+    std::int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+ClockState& State() {
+    static ClockState state;
+    return state;
+}
+}  // namespace
+
+namespace Time {
+float time() { return static_cast<float>(timeAsDouble()); }
+double timeAsDouble() { return State().inFixedStep ? State().fixedTime : State().time; }
+float deltaTime() { return static_cast<float>(State().inFixedStep ? State().fixedDeltaTime : State().deltaTime); }
+float unscaledTime() { return static_cast<float>(State().unscaledTime); }
+float unscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
+float realtimeSinceStartup() { return static_cast<float>(State().realtime); }
+float fixedTime() { return static_cast<float>(State().fixedTime); }
+float fixedDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
+float fixedUnscaledDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
+void SetFixedDeltaTime(float seconds) {
+    KILN_ASSERT(seconds > 0.0f, "fixedDeltaTime must be above 0");
+    if (seconds > 0.0f) State().fixedDeltaTime = seconds;
+}
+float timeScale() { return static_cast<float>(State().timeScale); }
+void SetTimeScale(float scale) {
+    KILN_ASSERT(scale >= 0.0f, "timeScale must not be negative");
+    State().timeScale = std::max(0.0f, scale);
+}
+float maximumDeltaTime() { return static_cast<float>(State().maximumDeltaTime); }
+void SetMaximumDeltaTime(float seconds) {
+    if (seconds > 0.0f) State().maximumDeltaTime = seconds;
+}
+std::int64_t frameCount() { return State().frameCount; }
+bool inFixedTimeStep() { return State().inFixedStep; }
+}  // namespace Time
+
+namespace detail {
+
+void Clock::Reset() {
+    const double fixed = State().fixedDeltaTime;
+    State() = ClockState{};
+    State().fixedDeltaTime = fixed;
+}
+
+void Clock::BeginFrame(double realDeltaSeconds) {
+    ClockState& s = State();
+    realDeltaSeconds = std::max(0.0, realDeltaSeconds);
+    // The first frame has a tiny real time so that "real time > 0" holds from it on.
+    if (s.frameCount == 0 && realDeltaSeconds == 0.0) realDeltaSeconds = 1e-6;
+    s.unscaledDeltaTime = realDeltaSeconds;
+    s.unscaledTime += realDeltaSeconds;
+    s.realtime += realDeltaSeconds;
+    s.deltaTime = std::min(realDeltaSeconds, s.maximumDeltaTime) * s.timeScale;
+    s.time += s.deltaTime;
+    s.accumulator += s.deltaTime;
+    ++s.frameCount;
+}
+
+bool Clock::NextFixedStep() {
+    ClockState& s = State();
+    // A small tolerance keeps 0.06 s from running two steps by float rounding.
+    if (s.accumulator + 1e-9 < s.fixedDeltaTime) return false;
+    s.accumulator -= s.fixedDeltaTime;
+    if (s.accumulator < 0.0) s.accumulator = 0.0;
+    s.fixedTime += s.fixedDeltaTime;
+    return true;
+}
+
+void Clock::EndFixedSteps() {}
+
+void Clock::SetInFixedStep(bool inStep) { State().inFixedStep = inStep; }
+
+}  // namespace detail
+}  // namespace kiln

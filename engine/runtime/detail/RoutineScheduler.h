@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kiln::detail {
+
+enum class RoutinePhase { Frame, FixedStep, EndOfFrame };
+
+/// The frame loop's side of the routine scheduler.
+struct RoutineScheduler {
+    /// Resumes every routine whose wait is over in this phase, in start order.
+    static void Resume(RoutinePhase phase);
+    /// Runs due Invoke/InvokeRepeating calls (game time).
+    static void RunInvokes();
+    /// Destroys every routine and pending call (test worlds, shutdown).
+    static void Reset();
+};
+
+}  // namespace kiln::detail

@@ -1,0 +1,102 @@
+#include "engine/test/World.h"
+
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/detail/RoutineScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kiln::test {
+
+namespace {
+void ResetEverything() {
+    detail::ObjectStore::Get().Clear();
+    detail::RoutineScheduler::Reset();
+    Engine::ResetStatics();
+    detail::Clock::Reset();
+    Time::SetTimeScale(1.0f);
+    Time::SetFixedDeltaTime(0.02f);
+    Input::Reset();
+}
+}  // namespace
+
+World::World(std::uint32_t seed) : _input(std::make_shared<ScriptedInputSource>()) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ResetEverything();
+    EngineConfig config;
+    config.headless = true;
+    config.seed = seed;
+    config.inMemoryPreferences = true;
+    Engine::Initialise(config);
+    Input::SetSource(_input);
+    Application::SetUrlOpener([](const std::string&) { return true; });
+}
+
+World::~World() {
+    Engine::Shutdown();
+    ResetEverything();
+    Application::SetUrlOpener({});
+}
+
+GameObject& World::CreateObject(std::string_view name) { return *GameObject::Create(name); }
+
+void World::Step(int frames, float frameSeconds) {
+    for (int i = 0; i < frames; ++i) StepFrame(frameSeconds);
+}
+
+void World::StepFrame(float frameSeconds) { Engine::RunFrame(frameSeconds); }
+
+void World::SetTimeScale(float scale) { Time::SetTimeScale(scale); }
+
+LogCapture::LogCapture() {
+    _listener = Application::logMessageReceived().Add([this](const std::string& message, const std::string&, LogType type) {
+        _entries.push_back({type, message, false});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Application::logMessageReceived().Remove(_listener);
+    if (_allowErrors) return;
+    for (const Entry& e : _entries) {
+        if (e.matched) continue;
+        if (e.type == LogType::Error || e.type == LogType::Assert || e.type == LogType::Exception)
+            ADD_FAILURE() << "unexpected " << ToString(e.type) << ": " << e.message;
+    }
+}
+
+int LogCapture::Count(LogType type, std::string_view text) {
+    int n = 0;
+    for (Entry& e : _entries)
+        if (e.type == type && e.message.find(text) != std::string::npos) {
+            e.matched = true;
+            ++n;
+        }
+    return n;
+}
+
+int LogCapture::CountAny(std::string_view text) {
+    int n = 0;
+    for (Entry& e : _entries)
+        if (e.message.find(text) != std::string::npos) {
+            e.matched = true;
+            ++n;
+        }
+    return n;
+}
+
+void LogCapture::ExpectErrors() { _allowErrors = true; }
+
+std::string LogCapture::Dump() const {
+    std::string out;
+    for (const Entry& e : _entries) out += std::string(ToString(e.type)) + ": " + e.message + "\n";
+    return out;
+}
+
+}  // namespace kiln::test

@@ -1,0 +1,171 @@
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Transform.h"
+#include "engine/test/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;
+
+// Records every hook into the journal as "name:Hook".
+class HookProbe : public kiln::Behaviour {
+    KILN_COMPONENT(HookProbe, kiln::Behaviour);
+
+public:
+    std::string label = "probe";
+    bool throwInUpdate = false;
+    bool deactivateInAwake = false;
+
+protected:
+    void Note(const char* hook) {
+        if (gJournal) gJournal->push_back(label + ":" + hook);
+    }
+    void Awake() override {
+        Note("Awake");
+        if (deactivateInAwake) gameObject().SetActive(false);
+    }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override {
+        Note("Update");
+        if (throwInUpdate) throw std::runtime_error("boom");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class HookOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override { gJournal = &journal; }
+    void TearDown() override { gJournal = nullptr; }
+    std::vector<std::string> journal;
+};
+
+HookProbe* AddProbe(kiln::GameObject& go, const std::string& label) {
+    auto* p = go.AddComponent<HookProbe>();
+    p->label = label;
+    return p;
+}
+
+TEST_F(HookOrderTest, AwakeAndOnEnableRunInsideAddComponentAndStartBeforeFirstUpdate) {
+    kiln::test::World world;
+    auto& go = world.CreateObject("A");
+    go.AddComponent<HookProbe>();   // label set after Awake: the first entries read "probe"
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:Awake", "probe:OnEnable"}));
+    journal.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:Start", "probe:FixedUpdate", "probe:Update", "probe:LateUpdate"}));
+}
+
+TEST_F(HookOrderTest, InactiveObjectDefersAwakeUntilActivation) {
+    kiln::test::World world;
+    auto& go = world.CreateObject("A");
+    go.SetActive(false);
+    go.AddComponent<HookProbe>();
+    world.Step(2);
+    EXPECT_TRUE(journal.empty());
+    go.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:Awake", "probe:OnEnable"}));
+    journal.clear();
+    go.SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe:OnDisable"}));
+}
+
+TEST_F(HookOrderTest, EnablingFollowsEnabledAndActiveInHierarchy) {
+    kiln::test::World world;
+    auto& parent = world.CreateObject("P");
+    auto& child = world.CreateObject("C");
+    child.transform().SetParent(&parent.transform(), false);
+    HookProbe* probe = AddProbe(child, "c");
+    journal.clear();
+
+    probe->SetEnabled(false);
+    parent.SetActive(false);   // already disabled: no second OnDisable
+    probe->SetEnabled(true);   // parent inactive: nothing yet
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable"}));
+    EXPECT_FALSE(probe->isActiveAndEnabled());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(true);
+    EXPECT_EQ(journal.back(), "c:OnEnable");
+    EXPECT_TRUE(probe->isActiveAndEnabled());
+}
+
+TEST_F(HookOrderTest, DisabledBehaviourGetsNoStartOrUpdateUntilEnabled) {
+    kiln::test::World world;
+    auto& go = world.CreateObject("A");
+    HookProbe* probe = AddProbe(go, "a");
+    probe->SetEnabled(false);
+    journal.clear();
+    world.Step(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{}));
+    probe->SetEnabled(true);
+    world.Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(HookOrderTest, UpdateOrderIsCreationOrder) {
+    kiln::test::World world;
+    AddProbe(world.CreateObject("1"), "first");
+    AddProbe(world.CreateObject("2"), "second");
+    world.Step(1);
+    journal.clear();
+    world.Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:FixedUpdate", "second:FixedUpdate", "first:Update", "second:Update",
+                                                 "first:LateUpdate", "second:LateUpdate"}));
+}
+
+TEST_F(HookOrderTest, ExceptionEscapingAHookIsLoggedAndTheFrameGoesOn) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    HookProbe* bad = AddProbe(world.CreateObject("Bad"), "bad");
+    bad->throwInUpdate = true;
+    AddProbe(world.CreateObject("Good"), "good");
+    world.Step(1);
+    EXPECT_EQ(log.Count(kiln::LogType::Exception, "boom"), 1);
+    EXPECT_EQ(log.Count(kiln::LogType::Exception, "Update of Bad (HookProbe)"), 1);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "good:Update"), journal.end());
+}
+
+TEST_F(HookOrderTest, DestroyRunsOnDisableThenOnDestroyChildrenFirst) {
+    kiln::test::World world;
+    auto& parent = world.CreateObject("P");
+    auto& child = world.CreateObject("C");
+    child.transform().SetParent(&parent.transform());
+    AddProbe(parent, "p");
+    AddProbe(child, "c");
+    journal.clear();
+    kiln::DestroyImmediate(&parent);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:OnDisable", "c:OnDestroy", "p:OnDisable", "p:OnDestroy"}));
+}
+
+TEST_F(HookOrderTest, ComponentLookupsCoverInterfacesChildrenAndParents) {
+    kiln::test::World world;
+    auto& root = world.CreateObject("Root");
+    auto& mid = world.CreateObject("Mid");
+    auto& leaf = world.CreateObject("Leaf");
+    mid.transform().SetParent(&root.transform());
+    leaf.transform().SetParent(&mid.transform());
+    HookProbe* leafProbe = AddProbe(leaf, "leaf");
+    HookProbe* rootProbe = AddProbe(root, "root");
+    mid.SetActive(false);
+
+    EXPECT_EQ(root.GetComponentInChildren<HookProbe>(), rootProbe);
+    EXPECT_EQ(root.GetComponentsInChildren<HookProbe>(false).size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<HookProbe>(true).size(), 2u);
+    EXPECT_EQ(leaf.GetComponentInParent<HookProbe>(true), leafProbe);
+    EXPECT_EQ(leaf.GetComponent<kiln::Behaviour>(), leafProbe);
+    EXPECT_EQ(root.transform().Find("Mid/Leaf"), &leaf.transform());
+    EXPECT_EQ(kiln::GameObject::Find("Leaf"), nullptr);   // inactive objects are not found
+    mid.SetActive(true);
+    EXPECT_EQ(kiln::GameObject::Find("Leaf"), &leaf);
+}
+
+}  // namespace
