@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config git
   libsdl2-dev nlohmann-json3-dev libsqlite3-dev libepoxy-dev
+  libbullet-dev librecast-dev libpugixml-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
 )

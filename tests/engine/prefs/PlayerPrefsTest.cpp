@@ -4,8 +4,9 @@
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
+
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

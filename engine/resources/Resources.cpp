@@ -1,0 +1,202 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/resources/ScriptableObject.h"
+#include "engine/resources/TextAsset.h"
+#include "engine/resources/detail/DataAssetReader.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace kiln {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoaderEntry {
+    std::string extension;
+    const TypeInfo* type;
+    Resources::Loader load;
+};
+
+struct Store {
+    std::vector<LoaderEntry> loaders;                       // sorted by extension, then type name
+    std::map<std::string, Ref<Object>, std::less<>> cache;  // "Config/GameData.asset.json" -> asset
+};
+
+Store& S() {
+    static Store* store = new Store();
+    return *store;
+}
+
+bool Fits(const LoaderEntry& loader, const TypeInfo& wanted) {
+    return loader.type->IsA(wanted) || wanted.IsA(*loader.type);
+}
+
+std::string Normalise(std::string_view path) {
+    while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
+    return std::string(path);
+}
+
+std::string AssetNameOf(const std::string& resourcePath) {
+    const std::size_t slash = resourcePath.find_last_of('/');
+    return slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
+}
+
+bool ReadText(const std::string& filePath, std::string& out) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+Object* CachedAsset(const std::string& key) {
+    auto it = S().cache.find(key);
+    return it == S().cache.end() ? nullptr : it->second.Get();
+}
+
+// Loads one file through one loader, adopts and caches it.
+Object* LoadFile(const LoaderEntry& loader, const std::string& resourcePath, const std::string& key) {
+    Resources::LoadRequest request{resourcePath, Resources::RootFolder() + "/" + key, AssetNameOf(resourcePath)};
+    std::unique_ptr<Object> made;
+    detail::CallGuarded(nullptr, "Resources.Load", [&] { made = loader.load(request); });
+    if (!made) return nullptr;
+    if (made->name().empty()) made->SetName(request.assetName);
+    Object* asset = detail::ObjectStore::Get().Adopt(std::move(made));
+    S().cache[key] = Ref<Object>(asset);
+    if (auto* data = dynamic_cast<ScriptableObject*>(asset)) detail::RunScriptableObjectCreation(*data);
+    return asset;
+}
+
+// The longest registered extension that ends `fileName`, or nullptr.
+const LoaderEntry* LoaderForFile(const std::string& fileName) {
+    const LoaderEntry* best = nullptr;
+    for (const LoaderEntry& loader : S().loaders) {
+        const std::string& ext = loader.extension;
+        if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) continue;
+        if (!best || ext.size() > best->extension.size()) best = &loader;
+    }
+    return best;
+}
+
+std::unique_ptr<Object> LoadTextFile(const Resources::LoadRequest& request) {
+    std::string text;
+    if (!ReadText(request.filePath, text)) return nullptr;
+    return std::make_unique<TextAsset>(std::move(text));
+}
+
+std::unique_ptr<Object> LoadDataAssetFile(const Resources::LoadRequest& request) {
+    std::string text;
+    if (!ReadText(request.filePath, text)) return nullptr;
+    return detail::ReadDataAssetText(text, "Resources/" + request.resourcePath + ".asset.json");
+}
+
+Object* LoadForReference(const std::string& path, const TypeInfo* expected) {
+    return Resources::Load(path, expected ? *expected : Object::StaticType());
+}
+
+const bool kRegistered = [] {
+    for (const char* ext : {".txt", ".json", ".bytes", ".csv", ".xml"})
+        Resources::RegisterLoader(ext, TextAsset::StaticType(), &LoadTextFile);
+    Resources::RegisterLoader(".asset.json", ScriptableObject::StaticType(), &LoadDataAssetFile);
+    detail::SetAssetLoader(&LoadForReference);
+    Engine::RegisterStaticReset([] { Resources::Reset(); });
+    return true;
+}();
+
+}  // namespace
+
+std::string Resources::RootFolder() { return Application::dataPath() + "/Resources"; }
+
+void Resources::RegisterLoader(std::string extension, const TypeInfo& type, Loader loader) {
+    auto& loaders = S().loaders;
+    std::erase_if(loaders, [&](const LoaderEntry& e) { return e.extension == extension && e.type == &type; });
+    loaders.push_back({std::move(extension), &type, std::move(loader)});
+    // Registration order across files is not fixed; the lookup order must be.
+    std::sort(loaders.begin(), loaders.end(), [](const LoaderEntry& a, const LoaderEntry& b) {
+        return a.extension != b.extension ? a.extension < b.extension : a.type->fullName() < b.type->fullName();
+    });
+}
+
+Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+    const std::string resourcePath = Normalise(path);
+    if (resourcePath.empty()) return nullptr;
+    for (const LoaderEntry& loader : S().loaders) {
+        if (!Fits(loader, type)) continue;
+        if (Object* cached = CachedAsset(resourcePath + loader.extension))
+            if (cached->GetType().IsA(type)) return cached;
+    }
+    for (const LoaderEntry& loader : S().loaders) {
+        if (!Fits(loader, type)) continue;
+        const std::string key = resourcePath + loader.extension;
+        if (CachedAsset(key)) continue;   // loaded, but not a fitting type
+        std::error_code ec;
+        if (!fs::is_regular_file(RootFolder() + "/" + key, ec)) continue;
+        if (Object* asset = LoadFile(loader, resourcePath, key); asset && asset->GetType().IsA(type)) return asset;
+    }
+    return nullptr;
+}
+
+std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {
+    std::vector<Object*> result;
+    const std::string prefix = Normalise(folder);
+    const fs::path root = RootFolder();
+    std::error_code ec;
+    const fs::path start = prefix.empty() ? root : root / prefix;
+    if (!fs::is_directory(start, ec)) return result;
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(start, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& key : files) {
+        const LoaderEntry* loader = LoaderForFile(key);
+        if (!loader || !Fits(*loader, type)) continue;
+        Object* asset = CachedAsset(key);
+        if (!asset) asset = LoadFile(*loader, key.substr(0, key.size() - loader->extension.size()), key);
+        if (asset && asset->GetType().IsA(type) && std::find(result.begin(), result.end(), asset) == result.end())
+            result.push_back(asset);
+    }
+    return result;
+}
+
+bool Resources::Exists(std::string_view path) {
+    const std::string resourcePath = Normalise(path);
+    if (resourcePath.empty()) return false;
+    std::error_code ec;
+    for (const LoaderEntry& loader : S().loaders)
+        if (CachedAsset(resourcePath + loader.extension) || fs::is_regular_file(RootFolder() + "/" + resourcePath + loader.extension, ec))
+            return true;
+    return false;
+}
+
+void Resources::UnloadAsset(Object* asset) {
+    if (!asset) return;
+    if (dynamic_cast<GameObject*>(asset) || dynamic_cast<Component*>(asset)) {
+        Debug::LogError("UnloadAsset: " + asset->ToString() + " is a scene object; use Destroy for scene objects");
+        return;
+    }
+    std::erase_if(S().cache, [&](const auto& entry) { return entry.second.IsSame(asset); });
+    DestroyImmediate(asset);
+}
+
+AsyncOperation Resources::UnloadUnusedAssets() {
+    std::erase_if(S().cache, [](const auto& entry) { return !entry.second; });
+    return AsyncOperation::MakeDone();
+}
+
+void Resources::Reset() { S().cache.clear(); }
+
+}  // namespace kiln

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/scene/AsyncOperation.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiln {
+
+/// The resource store: assets under content/Resources, found by path without
+/// extension ("Config/GameData", "BuildInfo").
+///
+/// 1. Load<T>(path) tries, in the order of their extensions' names, every
+///    registered loader whose type fits T: templates (.prefab.json -> Prefab),
+///    data assets (.asset.json -> a ScriptableObject subclass), text
+///    (.bytes, .csv, .json, .txt, .xml -> TextAsset); later modules add
+///    textures, audio clips, animator controllers the same way
+///    (RegisterLoader).
+/// 2. The first file that exists is loaded once and cached by file: later
+///    loads of the same path return the same object. The asset is named
+///    after the file ("GameData") and owned by the engine.
+/// 3. A missing file, or one whose asset is not a T, gives nullptr without a
+///    message; a file that exists but cannot be read logs one error naming
+///    the file (and the object and field, for templates and data assets).
+///
+/// Returned pointers are loans: keep a Ref<T>. Assets stay loaded until
+/// Resources::UnloadAsset, Destroy, or the end of the test world. Main thread
+/// only; allowed inside hooks.
+class Resources {
+public:
+    Resources() = delete;
+
+    struct LoadRequest {
+        std::string resourcePath;   // "Config/GameData"
+        std::string filePath;       // the file on disk
+        std::string assetName;      // "GameData"
+    };
+    /// Makes an asset from a file; nullptr when it cannot (after logging why).
+    using Loader = std::function<std::unique_ptr<Object>(const LoadRequest& request)>;
+
+    /// Adds a loader for files ending in `extension` (".png") that make
+    /// objects of `type` (or of types derived from it). Registered once per
+    /// extension and type, at start-up; a second registration replaces the first.
+    static void RegisterLoader(std::string extension, const TypeInfo& type, Loader loader);
+
+    static Object* Load(std::string_view path, const TypeInfo& type);
+    template <class T> static T* Load(std::string_view path) { return static_cast<T*>(Load(path, T::StaticType())); }
+
+    /// Every asset of a fitting type in the folder and its subfolders, by file
+    /// path order. An empty folder name means all of content/Resources.
+    static std::vector<Object*> LoadAll(std::string_view folder, const TypeInfo& type);
+    template <class T> static std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> result;
+        for (Object* asset : LoadAll(folder, T::StaticType())) result.push_back(static_cast<T*>(asset));
+        return result;
+    }
+
+    /// Whether some loader has a file for this path (nothing is loaded).
+    static bool Exists(std::string_view path);
+
+    /// Destroys a loaded asset now and forgets it; the next Load reads the
+    /// file again. Refs to it turn absent. Scene objects are refused (an error).
+    static void UnloadAsset(Object* asset);
+    /// Forgets cached entries whose asset was destroyed. Live assets stay:
+    /// the engine cannot see every handle game code holds, so it never drops
+    /// one on its own. Done when it returns (the operation is already done).
+    static AsyncOperation UnloadUnusedAssets();
+
+    /// Forgets the cache (the assets themselves are destroyed with the test
+    /// world). Loaders stay registered.
+    static void Reset();
+
+    /// Files are looked up under Application::dataPath()/Resources.
+    static std::string RootFolder();
+};
+
+}  // namespace kiln

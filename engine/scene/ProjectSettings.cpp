@@ -1,0 +1,247 @@
+#include "engine/scene/ProjectSettings.h"
+
+#include "engine/scene/detail/ScenePaths.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace kiln {
+
+namespace {
+
+constexpr const char* kFileLabel = "ProjectSettings.json";
+
+struct Settings {
+    float fixedDeltaTime = 0.02f;
+    std::array<std::string, ProjectSettings::kLayerCount> layers;
+    std::array<std::uint32_t, ProjectSettings::kLayerCount> collisionMasks;
+    std::vector<std::string> scenes;
+    std::vector<std::string> tags;
+
+    Settings() {
+        layers[0] = "Default";
+        layers[1] = "TransparentFX";
+        layers[2] = "Ignore Raycast";
+        layers[4] = "Water";
+        layers[5] = "UI";
+        collisionMasks.fill(0xffffffffu);
+        tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    }
+};
+
+struct SettingsState {
+    Settings settings;
+    bool loaded = false;
+};
+
+SettingsState& S() {
+    static SettingsState state;
+    return state;
+}
+
+void SettingsError(const std::string& key, const std::string& what) {
+    Debug::LogError(std::string(kFileLabel) + ": '" + key + "': " + what);
+}
+
+bool IsValidLayer(int layer) { return layer >= 0 && layer < ProjectSettings::kLayerCount; }
+
+void SetPair(Settings& s, int a, int b, bool collide) {
+    if (collide) {
+        s.collisionMasks[a] |= 1u << b;
+        s.collisionMasks[b] |= 1u << a;
+    } else {
+        s.collisionMasks[a] &= ~(1u << b);
+        s.collisionMasks[b] &= ~(1u << a);
+    }
+}
+
+bool ReadStringList(const Json& doc, const char* key, std::vector<std::string>& out) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return true;
+    if (!it->is_array()) {
+        SettingsError(key, "expected an array of strings, found " + detail::JsonKind(*it));
+        return false;
+    }
+    std::vector<std::string> values;
+    for (const Json& v : *it) {
+        if (!v.is_string()) {
+            SettingsError(key, "expected an array of strings, found " + detail::JsonKind(v) + " in it");
+            return false;
+        }
+        values.push_back(v.get<std::string>());
+    }
+    out = std::move(values);
+    return true;
+}
+
+void ReadLayers(const Json& doc, Settings& s) {
+    std::vector<std::string> names;
+    auto it = doc.find("layers");
+    if (it == doc.end() || !ReadStringList(doc, "layers", names)) return;
+    if (names.size() > s.layers.size()) {
+        SettingsError("layers", "has " + std::to_string(names.size()) + " names; only 32 layers exist");
+        names.resize(s.layers.size());
+    }
+    s.layers = {};
+    for (std::size_t i = 0; i < names.size(); ++i) s.layers[i] = names[i];
+}
+
+int LayerIndexIn(const Settings& s, std::string_view name) {
+    if (name.empty()) return -1;
+    for (int i = 0; i < ProjectSettings::kLayerCount; ++i)
+        if (s.layers[i] == name) return i;
+    return -1;
+}
+
+void ReadCollisionMatrix(const Json& doc, Settings& s) {
+    auto it = doc.find("collisionMatrix");
+    if (it == doc.end()) return;
+    const Json& matrix = *it;
+    if (!matrix.is_object()) {
+        SettingsError("collisionMatrix", "expected an object {\"ignore\": [[layer, layer], ...]}, found " + detail::JsonKind(matrix));
+        return;
+    }
+    auto ignore = matrix.find("ignore");
+    if (ignore == matrix.end()) return;
+    if (!ignore->is_array()) {
+        SettingsError("collisionMatrix.ignore", "expected an array of layer-name pairs, found " + detail::JsonKind(*ignore));
+        return;
+    }
+    for (const Json& pair : *ignore) {
+        const bool shaped = pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+        const int a = shaped ? LayerIndexIn(s, pair[0].get<std::string>()) : -1;
+        const int b = shaped ? LayerIndexIn(s, pair[1].get<std::string>()) : -1;
+        if (a < 0 || b < 0) {
+            SettingsError("collisionMatrix.ignore", "entry " + pair.dump() + " is not a pair of named layers; skipped");
+            continue;
+        }
+        SetPair(s, a, b, false);
+    }
+}
+
+void ReadFixedDeltaTime(const Json& doc, Settings& s) {
+    auto it = doc.find("fixedDeltaTime");
+    if (it == doc.end()) return;
+    if (!it->is_number() || it->get<double>() <= 0.0) {
+        SettingsError("fixedDeltaTime", "expected a number of seconds above 0, found " + it->dump());
+        return;
+    }
+    s.fixedDeltaTime = it->get<float>();
+}
+
+Settings Parse(const std::string& text) {
+    Settings s;
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        Debug::LogError(std::string(kFileLabel) + ": malformed JSON (" + e.what() + "); using the default settings");
+        return s;
+    }
+    if (!doc.is_object()) {
+        Debug::LogError(std::string(kFileLabel) + ": expected a JSON object; using the default settings");
+        return s;
+    }
+    ReadFixedDeltaTime(doc, s);
+    ReadLayers(doc, s);
+    ReadCollisionMatrix(doc, s);
+    ReadStringList(doc, "scenes", s.scenes);
+    ReadStringList(doc, "tags", s.tags);
+    return s;
+}
+
+void ReadFile(const std::string& filePath) {
+    SettingsState& state = S();
+    state.settings = Settings();
+    state.loaded = true;
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) return;   // no settings file: the defaults
+    std::ostringstream text;
+    text << in.rdbuf();
+    state.settings = Parse(text.str());
+}
+
+const Settings& Get() {
+    if (!S().loaded) ReadFile(Application::dataPath() + "/" + kFileLabel);
+    return S().settings;
+}
+
+const bool kResetRegistered = [] {
+    Engine::RegisterStaticReset([] { ProjectSettings::Reset(); });
+    return true;
+}();
+
+}  // namespace
+
+void ProjectSettings::Load() { LoadFromFile(Application::dataPath() + "/" + kFileLabel); }
+
+void ProjectSettings::LoadFromFile(const std::string& filePath) {
+    ReadFile(filePath);
+    Time::SetFixedDeltaTime(S().settings.fixedDeltaTime);
+}
+
+void ProjectSettings::Reset() { S() = SettingsState(); }
+
+float ProjectSettings::fixedDeltaTime() { return Get().fixedDeltaTime; }
+
+const std::string& ProjectSettings::LayerName(int layer) {
+    static const std::string empty;
+    return IsValidLayer(layer) ? Get().layers[layer] : empty;
+}
+
+int ProjectSettings::LayerIndex(std::string_view name) { return LayerIndexIn(Get(), name); }
+
+bool ProjectSettings::LayersCollide(int layerA, int layerB) {
+    if (!IsValidLayer(layerA) || !IsValidLayer(layerB)) return false;
+    return (Get().collisionMasks[layerA] & (1u << layerB)) != 0;
+}
+
+std::uint32_t ProjectSettings::CollisionMask(int layer) { return IsValidLayer(layer) ? Get().collisionMasks[layer] : 0u; }
+
+void ProjectSettings::SetLayersCollide(int layerA, int layerB, bool collide) {
+    if (!IsValidLayer(layerA) || !IsValidLayer(layerB)) return;
+    Get();
+    SetPair(S().settings, layerA, layerB, collide);
+}
+
+int ProjectSettings::SceneCount() { return static_cast<int>(Get().scenes.size()); }
+
+const std::vector<std::string>& ProjectSettings::sceneNames() { return Get().scenes; }
+
+std::string ProjectSettings::ScenePathByBuildIndex(int buildIndex) {
+    const std::string name = SceneNameByBuildIndex(buildIndex);
+    return name.empty() ? std::string() : detail::ScenePathOf(name);
+}
+
+std::string ProjectSettings::SceneNameByBuildIndex(int buildIndex) {
+    const auto& scenes = Get().scenes;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size())) return {};
+    return scenes[static_cast<std::size_t>(buildIndex)];
+}
+
+int ProjectSettings::BuildIndexOf(std::string_view nameOrPath) {
+    const std::string name = detail::SceneNameOf(nameOrPath);
+    const auto& scenes = Get().scenes;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<std::string>& ProjectSettings::tags() { return Get().tags; }
+
+bool ProjectSettings::IsTagDefined(std::string_view tag) {
+    for (const std::string& t : Get().tags)
+        if (t == tag) return true;
+    return false;
+}
+
+}  // namespace kiln

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiln {
+
+/// The project's settings from content/ProjectSettings.json: the fixed step,
+/// the 32 layer names and which layer pairs collide, the scene build list and
+/// the tags.
+///
+///     {"fixedDeltaTime": 0.02,
+///      "layers": ["Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", ...],
+///      "collisionMatrix": {"ignore": [["Water", "UI"], ...]},
+///      "scenes": ["Boot", ...],
+///      "tags": ["Untagged", ...]}
+///
+/// The file is read on first use (or by Load) and kept until the test world's
+/// static reset. A missing file gives the defaults silently; a malformed file,
+/// or a malformed entry, logs one error naming the file and the key and the
+/// defaults stand for what could not be read. Every pair of layers collides
+/// unless listed under "ignore". Main thread only.
+class ProjectSettings {
+public:
+    ProjectSettings() = delete;
+
+    static constexpr int kLayerCount = 32;
+
+    /// Reads Application::dataPath()/ProjectSettings.json again and applies
+    /// the fixed step to Time. Called by SceneManager::Initialise.
+    static void Load();
+    /// Reads another settings file (tests, tools); applies the fixed step.
+    static void LoadFromFile(const std::string& filePath);
+    /// Forgets the settings; the next query reads the file again.
+    static void Reset();
+
+    static float fixedDeltaTime();                  // seconds; 0.02 by default
+
+    /// Name of layer 0..31; "" for an unnamed layer or out of range.
+    static const std::string& LayerName(int layer);
+    /// The layer with this name, or -1. An empty name matches nothing.
+    static int LayerIndex(std::string_view name);
+    /// Whether bodies on the two layers collide; false when either is out of range.
+    static bool LayersCollide(int layerA, int layerB);
+    /// Bit b set: `layer` collides with layer b.
+    static std::uint32_t CollisionMask(int layer);
+    /// Changes the matrix at run time (symmetric). Out of range: nothing.
+    static void SetLayersCollide(int layerA, int layerB, bool collide);
+
+    /// The build list: scene names in build order.
+    static int SceneCount();
+    static const std::vector<std::string>& sceneNames();
+    /// "Scenes/NAME.scene.json", or "" when out of range.
+    static std::string ScenePathByBuildIndex(int buildIndex);
+    /// The scene's name, or "" when out of range.
+    static std::string SceneNameByBuildIndex(int buildIndex);
+    /// Build index of a scene name or "Scenes/NAME.scene.json" path; -1 when not listed.
+    static int BuildIndexOf(std::string_view nameOrPath);
+
+    static const std::vector<std::string>& tags();
+    static bool IsTagDefined(std::string_view tag);
+};
+
+}  // namespace kiln
