@@ -7,6 +7,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/init/InitialisationFacade.h"
 
 #include <SDL.h>
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Show the start-up jobs as they start and finish.
+    InitialisationFacade::SetLogJobs(true);
     if (!kiln::SceneManager::LoadScene(options.scene)) {
         kiln::Debug::LogError("hatdash: the scene '" + options.scene + "' could not be loaded");
         kiln::Engine::Shutdown();

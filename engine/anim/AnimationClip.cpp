@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include "engine/anim/detail/PoseBindings.h"
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/detail/ObjectStore.h"
@@ -144,6 +145,12 @@ AnimationClip* AnimationClip::LoadFromFile(const std::string& filePath) {
         clip = std::make_unique<AnimationClip>();
     }
     clip->SetName(StemOf(filePath));
+    return static_cast<AnimationClip*>(detail::ObjectStore::Get().Adopt(std::move(clip)));
+}
+
+AnimationClip* AnimationClip::CreateFromText(std::string_view text, std::string_view source, std::string_view name) {
+    std::unique_ptr<AnimationClip> clip = FromJsonText(text, source);
+    clip->SetName(name);
     return static_cast<AnimationClip*>(detail::ObjectStore::Get().Adopt(std::move(clip)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/WrapMode.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/Registration.h"
 
@@ -73,6 +74,8 @@ public:
     /// Parses clip JSON text (`source` names it in messages). Not adopted.
     static std::unique_ptr<AnimationClip> FromJsonText(std::string_view text, std::string_view source);
     static std::unique_ptr<AnimationClip> FromJson(const Json& json, std::string_view source);
+    /// Parses clip JSON into a clip owned by the engine named `name` (never nullptr).
+    static AnimationClip* CreateFromText(std::string_view text, std::string_view source, std::string_view name);
 
     /// Seconds; at least 0.
     float length() const;

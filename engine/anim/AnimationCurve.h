@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/anim/WrapMode.h"
+
 #include "engine/core/TypeInfo.h"
 
 #include <string>

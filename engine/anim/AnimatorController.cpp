@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachineBehaviour.h"
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/detail/ObjectStore.h"
@@ -133,6 +134,12 @@ AnimatorController* AnimatorController::LoadFromFile(const std::string& filePath
         controller = std::make_unique<AnimatorController>();
     }
     controller->SetName(StemOf(filePath));
+    return static_cast<AnimatorController*>(detail::ObjectStore::Get().Adopt(std::move(controller)));
+}
+
+AnimatorController* AnimatorController::CreateFromText(std::string_view text, std::string_view source, std::string_view name) {
+    std::unique_ptr<AnimatorController> controller = FromJsonText(text, source);
+    controller->SetName(name.empty() ? source : name);
     return static_cast<AnimatorController*>(detail::ObjectStore::Get().Adopt(std::move(controller)));
 }
 

@@ -111,6 +111,8 @@ public:
     static AnimatorController* LoadFromFile(const std::string& filePath);
     /// Parses controller JSON (`source` names it in messages). Not adopted.
     static std::unique_ptr<AnimatorController> FromJsonText(std::string_view text, std::string_view source);
+    /// The same, owned by the engine (never nullptr).
+    static AnimatorController* CreateFromText(std::string_view text, std::string_view source, std::string_view name = {});
 
     const std::vector<AnimatorControllerParameter>& parameters() const { return _parameters; }
     const std::vector<AnimatorControllerLayer>& layers() const { return _layers; }

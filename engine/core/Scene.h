@@ -16,7 +16,7 @@ public:
     explicit Scene(int handle) : _handle(handle) {}
 
     int handle() const { return _handle; }
-    bool IsValid() const;
+    bool IsValid() const;                // false once unloaded (the name stays readable)
     const std::string& name() const;     // "" when invalid
     const std::string& path() const;     // "Scenes/NAME.scene.json" relative to content
     int buildIndex() const;              // -1 when not in the build list

@@ -231,7 +231,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject& go = gameObject();
     if (parent) {
         parent->AttachChild(this, parent->childCount());
-        ObjectAccess::sceneHandle(go) = ObjectAccess::sceneHandle(parent->gameObject());
+        // A subtree moved under another scene's object moves into that scene.
+        const int scene = ObjectAccess::sceneHandle(parent->gameObject());
+        go.WalkHierarchy(true, [scene](const GameObject& g) {
+            ObjectAccess::sceneHandle(const_cast<GameObject&>(g)) = scene;
+            return true;
+        });
     } else {
         detail::ObjectStore::Get().AddRoot(go);
     }

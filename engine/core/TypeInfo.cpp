@@ -24,7 +24,14 @@ Registry& TheRegistry() {
 
 TypeInfo::TypeInfo(std::string fullName, const TypeInfo* base, std::type_index cppType)
     : _fullName(std::move(fullName)), _base(base), _cppType(cppType) {
-    const std::size_t dot = _fullName.rfind('.');
+    // The last '.' outside template arguments: "A.B<C.D>" is short "B<C.D>".
+    std::size_t dot = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < _fullName.size(); ++i) {
+        if (_fullName[i] == '<') ++depth;
+        else if (_fullName[i] == '>') --depth;
+        else if (_fullName[i] == '.' && depth == 0) dot = i;
+    }
     _shortName = dot == std::string::npos ? _fullName : _fullName.substr(dot + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ World::World(std::uint32_t seed) : _input(std::make_shared<ScriptedInputSource>(
     config.seed = seed;
     config.inMemoryPreferences = true;
     Engine::Initialise(config);
+    SceneManager::Initialise();
     Input::SetSource(_input);
     Application::SetUrlOpener([](const std::string&) { return true; });
 }

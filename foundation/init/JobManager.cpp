@@ -10,8 +10,8 @@
 namespace {
 
 // Jobs and listeners are outside code: a throw is logged and the pass goes on
-// with the manager's state intact.
-// `describe` names the call; it is only built when something was thrown.
+// with the manager's state intact. `describe` names the call; it is only
+// built when something was thrown.
 template <class F, class D>
 bool CallGuarded(F&& fn, D&& describe) {
     try {
@@ -25,8 +25,9 @@ bool CallGuarded(F&& fn, D&& describe) {
     return false;
 }
 
-const kiln::Object* AsObject(const void* interfaceObject, const kiln::Object* object, const char* what) {
-    KILN_ASSERT(!interfaceObject || object, what);
+// Jobs and owners are known by instance id, so they must be engine objects.
+const kiln::Object* AsObject(const void* interfaceObject, const kiln::Object* object, const char* fix) {
+    KILN_ASSERT(!interfaceObject || object, fix);
     return object;
 }
 

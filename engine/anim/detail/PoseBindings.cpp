@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Messages.h"
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -439,7 +440,8 @@ void CollectEvents(const AnimationClip& clip, float from, float to, bool include
             consider(e, i);
             continue;
         }
-        const float kStart = std::floor((first - e) / period) - 1.0f;
+        // Passes start at time 0: an event at the very end fires at the end of each pass, not at the start.
+        const float kStart = Mathf::Max(0.0f, std::floor((first - e) / period) - 1.0f);
         const float kEnd = std::floor((hi - e) / period) + 1.0f;
         for (float k = kStart; k <= kEnd; k += 1.0f) {
             consider(e + k * period, i);

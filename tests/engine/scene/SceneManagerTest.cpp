@@ -281,7 +281,8 @@ TEST_F(SceneManagerTest, UnloadingAnAdditiveSceneDestroysItsObjectsAtTheNextFram
     EXPECT_TRUE(op.isDone());
     EXPECT_EQ(GameObject::Find("S"), nullptr);
     EXPECT_NE(GameObject::Find("M"), nullptr);
-    EXPECT_EQ(ProbeJournal(), (Journal{"side:OnDisable", "side:OnDestroy"}));
+    // It lives through that frame's hooks and goes at its end.
+    EXPECT_EQ(ProbeJournal(), (Journal{"side:Start", "side:OnDisable", "side:OnDestroy"}));
     EXPECT_EQ(SceneManager::sceneCount(), 1);
 
     LogCapture log;

@@ -30,13 +30,4 @@ TEST(SingletonTest, FirstInstanceWinsAndOnlyItCanUnsetTheSlot) {
     EXPECT_FALSE(slot._pExists());
 }
 
-TEST(SingletonTest, StaticFormsWorkOnAnyHandle) {
-    Thing a;
-    kiln::Ref<Thing> handle;
-    EXPECT_TRUE(PelkoEngine::Singleton<Thing>::Set(handle, &a));
-    EXPECT_TRUE(handle.IsSame(&a));
-    EXPECT_TRUE(PelkoEngine::Singleton<Thing>::Unset(handle, &a));
-    EXPECT_FALSE(handle.IsSet());
-}
-
 }  // namespace

@@ -1,0 +1,64 @@
+#include "engine/nav/NavMesh.h"
+
+#include "engine/nav/detail/NavMeshData.h"
+#include "engine/nav/detail/NavWorld.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kiln {
+
+namespace {
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+int NavMesh::GetAreaFromName(std::string_view areaName) {
+    if (areaName == "Walkable") return 0;
+    if (areaName == "Not Walkable") return 1;
+    if (areaName == "Jump") return 2;
+    return -1;
+}
+
+bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int areaMask, NavMeshPath& outPath) {
+    outPath.ClearCorners();
+    if (!IsFinite(sourcePosition) || !IsFinite(targetPosition)) return false;
+    const dtQueryFilter filter = detail::MakeQueryFilter(areaMask);
+    for (detail::NavMeshData* mesh : detail::NavWorld::Get().Meshes()) {
+        dtPolyRef startRef = 0, endRef = 0;
+        Vector3 start, end;
+        if (!mesh->FindNearest(sourcePosition, mesh->queryExtents(), filter, startRef, start)) continue;
+        if (!mesh->FindNearest(targetPosition, mesh->queryExtents(), filter, endRef, end)) return false;
+        std::vector<dtPolyRef> polys;
+        bool partial = false;
+        if (!mesh->FindPath(startRef, start, endRef, end, filter, polys, partial)) return false;
+        mesh->StraightPath(start, end, polys.data(), static_cast<int>(polys.size()), outPath.corners);
+        if (outPath.corners.empty()) return false;
+        outPath.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+        return true;
+    }
+    return false;
+}
+
+bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& outHit, float maxDistance, int areaMask) {
+    outHit = NavMeshHit{};
+    if (!IsFinite(sourcePosition) || !std::isfinite(maxDistance) || !(maxDistance > 0.0f)) return false;
+    const dtQueryFilter filter = detail::MakeQueryFilter(areaMask);
+    const Vector3 extents{maxDistance, maxDistance, maxDistance};
+    for (detail::NavMeshData* mesh : detail::NavWorld::Get().Meshes()) {
+        dtPolyRef ref = 0;
+        Vector3 point;
+        if (!mesh->FindNearest(sourcePosition, extents, filter, ref, point)) continue;
+        const float distance = Vector3::Distance(sourcePosition, point);
+        if (distance > maxDistance || distance >= outHit.distance) continue;
+        outHit.position = point;
+        outHit.normal = mesh->PolyNormal(ref);
+        outHit.distance = distance;
+        outHit.mask = 1 << mesh->PolyArea(ref);
+        outHit.hit = true;
+    }
+    return outHit.hit;
+}
+
+void NavMesh::RemoveAllNavMeshData() { detail::NavWorld::Get().RemoveAll(); }
+
+}  // namespace kiln

@@ -1,0 +1,474 @@
+#include "engine/nav/detail/NavMeshData.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/OffMeshLink.h"
+#include "engine/nav/detail/NavBuildGeometry.h"
+#include "engine/nav/detail/NavTileRasterizer.h"
+#include "engine/runtime/Debug.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourStatus.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace kiln::detail {
+
+namespace {
+
+constexpr int kLayersPerTile = 4;
+constexpr int kMaxTileColumns = 64 * 64;
+constexpr int kMaxObstacles = 256;
+constexpr int kMaxNodes = 8192;
+constexpr int kMaxPathPolys = 4096;
+constexpr int kMaxCorners = 1024;
+constexpr int kMaxVisited = 16;
+constexpr int kJumpArea = 2;
+// The tile cache keeps at most 64 tiles waiting; 8 changes touch at most that many.
+constexpr int kMaxQueuedChanges = 8;
+
+int NextSerial() {
+    static int serial = 0;
+    return ++serial;
+}
+
+// The package ships no compressor; tiles are kept as they are.
+class CopyCompressor final : public dtTileCacheCompressor {
+public:
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override {
+        if (bufferSize < 0 || bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, static_cast<std::size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize < 0 || compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+// Tile rebuilds allocate many small blocks and free them all at once (reset);
+// a bump allocator over one buffer, with overflow to the heap, keeps that cheap.
+class ScratchAllocator final : public dtTileCacheAlloc {
+public:
+    explicit ScratchAllocator(std::size_t capacity) : _buffer(capacity) {}
+    ~ScratchAllocator() override { reset(); }
+    void reset() override {
+        _top = 0;
+        for (void* block : _overflow) std::free(block);
+        _overflow.clear();
+    }
+    void* alloc(const size_t size) override {
+        const std::size_t aligned = (size + 15) & ~static_cast<std::size_t>(15);
+        if (_top + aligned <= _buffer.size()) {
+            void* block = _buffer.data() + _top;
+            _top += aligned;
+            return block;
+        }
+        void* block = std::malloc(size);
+        if (block) _overflow.push_back(block);
+        return block;
+    }
+    void free(void*) override {}
+
+private:
+    std::vector<unsigned char> _buffer;
+    std::size_t _top = 0;
+    std::vector<void*> _overflow;
+};
+
+void ToFloats(Vector3 v, float* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+Vector3 FromFloats(const float* v) { return {v[0], v[1], v[2]}; }
+
+float HorizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+struct NavMeshData::Parts {
+    class MeshProcess final : public dtTileCacheMeshProcess {
+    public:
+        explicit MeshProcess(NavMeshData& owner) : _owner(owner) {}
+        void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+            _owner.ProcessTile(*params, polyAreas, polyFlags);
+        }
+
+    private:
+        NavMeshData& _owner;
+    };
+
+    explicit Parts(NavMeshData& owner) : process(owner) {}
+
+    CopyCompressor compressor;
+    ScratchAllocator allocator{256 * 1024};
+    MeshProcess process;
+    // Off-mesh links of the tile being made; they must outlive the process call.
+    std::vector<float> linkVerts;
+    std::vector<float> linkRadii;
+    std::vector<unsigned short> linkFlags;
+    std::vector<unsigned char> linkAreas;
+    std::vector<unsigned char> linkDirs;
+    std::vector<unsigned int> linkIds;
+};
+
+dtQueryFilter MakeQueryFilter(int areaMask) {
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    filter.setExcludeFlags(0);
+    for (int area = 0; area < NavMesh::MaxAreas; ++area) filter.setAreaCost(area, area == kJumpArea ? 2.0f : 1.0f);
+    return filter;
+}
+
+NavMeshData::NavMeshData() = default;
+
+NavMeshData::~NavMeshData() {
+    dtFreeTileCache(_tileCache);
+    dtFreeNavMeshQuery(_query);
+    dtFreeNavMesh(_mesh);
+}
+
+std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildSettings& settings, const NavBuildGeometry& geometry,
+                                                std::vector<NavLinkRecord> links, const std::string& owner) {
+    const auto fail = [&](const std::string& what) {
+        Debug::LogError("[NavMeshSurface] " + owner + ": " + what);
+        return std::unique_ptr<NavMeshData>();
+    };
+    std::unique_ptr<NavMeshData> data(new NavMeshData());
+    data->_owner = owner;
+    data->_settings = settings;
+    data->_parts = std::make_unique<Parts>(*data);
+
+    const float cs = settings.cellSize;
+    const int ts = settings.tileSize;
+    const float tileWorld = static_cast<float>(ts) * cs;
+    const Vector3 origin = geometry.boundsMin;
+    const int gridW = std::max(1, static_cast<int>(std::ceil((geometry.boundsMax.x - origin.x) / cs)));
+    const int gridH = std::max(1, static_cast<int>(std::ceil((geometry.boundsMax.z - origin.z) / cs)));
+    const int tilesW = (gridW + ts - 1) / ts;
+    const int tilesH = (gridH + ts - 1) / ts;
+    if (tilesW * tilesH > kMaxTileColumns)
+        return fail("the geometry spans " + std::to_string(tilesW) + " x " + std::to_string(tilesH) +
+                    " tiles, more than 64 x 64; raise tileSize or cellSize");
+
+    for (const NavLinkRecord& link : links) {
+        if (HorizontalDistance(link.start, link.end) <= tileWorld) {
+            data->_links.push_back(link);
+            continue;
+        }
+        const Object* component = FindLive(link.link);
+        Debug::LogWarning("[NavMeshSurface] " + owner + ": off-mesh link '" + (component ? component->name() : "?") +
+                          "' is longer than a tile (" + std::to_string(tileWorld) + " m); left out");
+    }
+
+    const int maxTiles = tilesW * tilesH * kLayersPerTile;
+    dtTileCacheParams cacheParams{};
+    ToFloats(origin, cacheParams.orig);
+    cacheParams.cs = cs;
+    cacheParams.ch = settings.cellHeight;
+    cacheParams.width = ts;
+    cacheParams.height = ts;
+    cacheParams.walkableHeight = settings.agentHeight;
+    cacheParams.walkableRadius = settings.agentRadius;
+    cacheParams.walkableClimb = settings.agentClimb;
+    cacheParams.maxSimplificationError = 1.3f;
+    cacheParams.maxTiles = maxTiles;
+    cacheParams.maxObstacles = kMaxObstacles;
+    data->_tileCache = dtAllocTileCache();
+    if (!data->_tileCache || dtStatusFailed(data->_tileCache->init(&cacheParams, &data->_parts->allocator,
+                                                                   &data->_parts->compressor, &data->_parts->process)))
+        return fail("could not set up the tile cache");
+
+    dtNavMeshParams meshParams{};
+    ToFloats(origin, meshParams.orig);
+    meshParams.tileWidth = tileWorld;
+    meshParams.tileHeight = tileWorld;
+    meshParams.maxTiles = maxTiles;
+    const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(maxTiles))));
+    meshParams.maxPolys = 1 << std::min(16, 22 - tileBits);
+    data->_mesh = dtAllocNavMesh();
+    if (!data->_mesh || dtStatusFailed(data->_mesh->init(&meshParams))) return fail("could not set up the nav mesh");
+    data->_query = dtAllocNavMeshQuery();
+    if (!data->_query || dtStatusFailed(data->_query->init(data->_mesh, kMaxNodes))) return fail("could not set up queries");
+
+    const NavTileRasterizer rasterizer(settings, geometry, origin, owner);
+    std::vector<NavTileRasterizer::Layer> layers;
+    for (int ty = 0; ty < tilesH; ++ty) {
+        for (int tx = 0; tx < tilesW; ++tx) {
+            layers.clear();
+            const bool rasterized = rasterizer.RasterizeTile(tx, ty, data->_parts->compressor, layers);
+            bool added = rasterized;
+            for (NavTileRasterizer::Layer& layer : layers) {
+                if (added && dtStatusSucceed(data->_tileCache->addTile(layer.data, layer.size,
+                                                                       DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                    continue;
+                added = false;
+                dtFree(layer.data);
+            }
+            if (!rasterized) return fail("could not build tile " + std::to_string(tx) + ", " + std::to_string(ty));
+            if (!added) return fail("too many floor layers over one another; the tile cache is full");
+        }
+    }
+    for (int ty = 0; ty < tilesH; ++ty)
+        for (int tx = 0; tx < tilesW; ++tx)
+            if (dtStatusFailed(data->_tileCache->buildNavMeshTilesAt(tx, ty, data->_mesh)))
+                return fail("could not make the polygons of tile " + std::to_string(tx) + ", " + std::to_string(ty));
+
+    data->_serial = NextSerial();
+    return data;
+}
+
+Vector3 NavMeshData::queryExtents() const {
+    const float horizontal = std::max(_settings.agentRadius * 2.0f, _settings.cellSize * 2.0f);
+    return {horizontal, _settings.agentHeight, horizontal};
+}
+
+unsigned short NavMeshData::LinkFlags(std::size_t index) const {
+    const NavLinkRecord& record = _links[index];
+    const OffMeshLink* link = Ref<OffMeshLink>::FromInstanceID(record.link).Get();
+    return link && link->IsUsable() ? static_cast<unsigned short>(1u << record.area) : 0;
+}
+
+void NavMeshData::ProcessTile(dtNavMeshCreateParams& params, unsigned char* polyAreas, unsigned short* polyFlags) {
+    for (int i = 0; i < params.polyCount; ++i) {
+        const int area = AreaOfRecastCode(polyAreas[i]);
+        polyAreas[i] = static_cast<unsigned char>(area);
+        polyFlags[i] = static_cast<unsigned short>(1u << area);
+    }
+
+    // Detour keeps a link in the tile its start lies in, and only when the
+    // start lies within the tile's height range: clamp starts near the floor into it.
+    Parts& p = *_parts;
+    p.linkVerts.clear();
+    p.linkRadii.clear();
+    p.linkFlags.clear();
+    p.linkAreas.clear();
+    p.linkDirs.clear();
+    p.linkIds.clear();
+    const float radius = _settings.agentRadius * 2.0f + _settings.cellSize * 2.0f;
+    const float below = _settings.agentClimb + _settings.cellHeight;
+    for (std::size_t i = 0; i < _links.size(); ++i) {
+        const NavLinkRecord& link = _links[i];
+        Vector3 start = link.start;
+        if (start.x < params.bmin[0] || start.x > params.bmax[0] || start.z < params.bmin[2] || start.z > params.bmax[2])
+            continue;
+        if (start.y < params.bmin[1] - below || start.y > params.bmax[1] + _settings.agentHeight) continue;
+        start.y = Mathf::Clamp(start.y, params.bmin[1], params.bmax[1]);
+        p.linkVerts.insert(p.linkVerts.end(), {start.x, start.y, start.z, link.end.x, link.end.y, link.end.z});
+        p.linkRadii.push_back(radius);
+        p.linkFlags.push_back(LinkFlags(i));
+        p.linkAreas.push_back(static_cast<unsigned char>(link.area));
+        p.linkDirs.push_back(link.biDirectional ? static_cast<unsigned char>(DT_OFFMESH_CON_BIDIR) : 0);
+        p.linkIds.push_back(static_cast<unsigned int>(i));
+    }
+    params.offMeshConCount = static_cast<int>(p.linkIds.size());
+    params.offMeshConVerts = p.linkVerts.data();
+    params.offMeshConRad = p.linkRadii.data();
+    params.offMeshConFlags = p.linkFlags.data();
+    params.offMeshConAreas = p.linkAreas.data();
+    params.offMeshConDir = p.linkDirs.data();
+    params.offMeshConUserID = p.linkIds.data();
+}
+
+void NavMeshData::Flush() {
+    if (_queuedChanges == 0) return;
+    _queuedChanges = 0;
+    bool upToDate = false;
+    // Each update rebuilds at most one tile.
+    for (int i = 0; i < 4096 && !upToDate; ++i)
+        if (dtStatusFailed(_tileCache->update(0.0f, _mesh, &upToDate))) {
+            Debug::LogError("[NavMeshSurface] " + _owner + ": rebuilding carved tiles failed");
+            break;
+        }
+    ++_version;
+}
+
+bool NavMeshData::FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, dtPolyRef& outRef,
+                              Vector3& outPoint) const {
+    float center[3], extents[3], nearest[3];
+    ToFloats(point, center);
+    ToFloats(halfExtents, extents);
+    outRef = 0;
+    if (dtStatusFailed(_query->findNearestPoly(center, extents, &filter, &outRef, nearest)) || outRef == 0) return false;
+    outPoint = FromFloats(nearest);
+    return true;
+}
+
+bool NavMeshData::FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, Vector3 end, const dtQueryFilter& filter,
+                           std::vector<dtPolyRef>& outPolys, bool& outPartial) const {
+    float s[3], e[3];
+    ToFloats(start, s);
+    ToFloats(end, e);
+    outPolys.resize(kMaxPathPolys);
+    int count = 0;
+    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, outPolys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(status) || count <= 0) {
+        outPolys.clear();
+        return false;
+    }
+    outPolys.resize(static_cast<std::size_t>(count));
+    outPartial = dtStatusDetail(status, DT_PARTIAL_RESULT) || outPolys.back() != endRef;
+    return true;
+}
+
+void NavMeshData::StraightPath(Vector3 start, Vector3 end, const dtPolyRef* polys, int count,
+                               std::vector<Vector3>& outCorners, std::vector<unsigned char>* outFlags,
+                               std::vector<dtPolyRef>* outRefs) const {
+    outCorners.clear();
+    if (outFlags) outFlags->clear();
+    if (outRefs) outRefs->clear();
+    if (count <= 0) return;
+    _cornerScratch.resize(kMaxCorners * 3);
+    _flagScratch.resize(kMaxCorners);
+    _refScratch.resize(kMaxCorners);
+    float s[3], e[3];
+    ToFloats(start, s);
+    ToFloats(end, e);
+    int corners = 0;
+    if (dtStatusFailed(_query->findStraightPath(s, e, polys, count, _cornerScratch.data(), _flagScratch.data(),
+                                                _refScratch.data(), &corners, kMaxCorners, 0)))
+        return;
+    for (int i = 0; i < corners; ++i) {
+        outCorners.push_back(FromFloats(&_cornerScratch[static_cast<std::size_t>(i) * 3]));
+        if (outFlags) outFlags->push_back(_flagScratch[static_cast<std::size_t>(i)]);
+        if (outRefs) outRefs->push_back(_refScratch[static_cast<std::size_t>(i)]);
+    }
+}
+
+bool NavMeshData::MoveAlongSurface(dtPolyRef startRef, Vector3 start, Vector3 end, const dtQueryFilter& filter,
+                                   Vector3& outPosition, std::vector<dtPolyRef>& outVisited) const {
+    float s[3], e[3], result[3];
+    ToFloats(start, s);
+    ToFloats(end, e);
+    outVisited.resize(kMaxVisited);
+    int visited = 0;
+    if (dtStatusFailed(_query->moveAlongSurface(startRef, s, e, &filter, result, outVisited.data(), &visited, kMaxVisited)) ||
+        visited <= 0) {
+        outVisited.clear();
+        return false;
+    }
+    outVisited.resize(static_cast<std::size_t>(visited));
+    float height = result[1];
+    if (dtStatusSucceed(_query->getPolyHeight(outVisited.back(), result, &height))) result[1] = height;
+    outPosition = FromFloats(result);
+    return true;
+}
+
+bool NavMeshData::IsValid(dtPolyRef ref) const { return ref != 0 && _mesh->isValidPolyRef(ref); }
+
+Vector3 NavMeshData::PolyNormal(dtPolyRef ref) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || poly->vertCount < 3)
+        return Vector3::up();
+    // Newell's method: robust for any convex polygon.
+    Vector3 normal;
+    for (int i = 0; i < poly->vertCount; ++i) {
+        const Vector3 a = FromFloats(&tile->verts[poly->verts[i] * 3]);
+        const Vector3 b = FromFloats(&tile->verts[poly->verts[(i + 1) % poly->vertCount] * 3]);
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (normal.y < 0.0f) normal = -normal;
+    const Vector3 unit = normal.normalized();
+    return unit.sqrMagnitude() > 0.0f ? unit : Vector3::up();
+}
+
+int NavMeshData::PolyArea(dtPolyRef ref) const {
+    unsigned char area = 0;
+    return dtStatusSucceed(_mesh->getPolyArea(ref, &area)) ? area : 0;
+}
+
+bool NavMeshData::LinkEnds(dtPolyRef previousRef, dtPolyRef linkRef, Vector3& outStart, Vector3& outEnd) const {
+    float s[3], e[3];
+    if (dtStatusFailed(_mesh->getOffMeshConnectionPolyEndPoints(previousRef, linkRef, s, e))) return false;
+    outStart = FromFloats(s);
+    outEnd = FromFloats(e);
+    return true;
+}
+
+void NavMeshData::SetObstacle(InstanceID obstacle, const NavObstacleBox& box) {
+    RemoveObstacle(obstacle);
+    if (_queuedChanges >= kMaxQueuedChanges) Flush();
+    // The hole must keep agent centres a radius away, and the floor under a
+    // low box is no use to an agent that does not fit below it.
+    const float bottom = box.center.y - box.halfExtents.y - _settings.agentHeight;
+    const float top = box.center.y + box.halfExtents.y + _settings.cellHeight;
+    const float center[3] = {box.center.x, (bottom + top) * 0.5f, box.center.z};
+    const float halfExtents[3] = {box.halfExtents.x + _settings.agentRadius, (top - bottom) * 0.5f,
+                                  box.halfExtents.z + _settings.agentRadius};
+    const float reach = 1.41f * std::max(halfExtents[0], halfExtents[2]);
+    const float bmin[3] = {center[0] - reach, bottom, center[2] - reach};
+    const float bmax[3] = {center[0] + reach, top, center[2] + reach};
+    dtCompressedTileRef touched[32];
+    int touchedCount = 0;
+    _tileCache->queryTiles(bmin, bmax, touched, &touchedCount, 32);
+    if (touchedCount > DT_MAX_TOUCHED_TILES) {
+        const Object* component = FindLive(obstacle);
+        Debug::LogWarning("[NavMeshObstacle] '" + (component ? component->name() : std::string("?")) +
+                          "' touches more than 8 tiles; only some are carved");
+    }
+    dtObstacleRef ref = 0;
+    const dtStatus status = _tileCache->addBoxObstacle(center, halfExtents, box.yawDegrees * Mathf::Deg2Rad, &ref);
+    if (dtStatusFailed(status)) {
+        if (!_obstacleLimitReported) {
+            const Object* component = FindLive(obstacle);
+            Debug::LogError("[NavMeshObstacle] '" + (component ? component->name() : std::string("?")) +
+                            "' cannot carve: more than 256 obstacles carve at once");
+            _obstacleLimitReported = true;
+        }
+        return;
+    }
+    _obstacles[obstacle] = ref;
+    ++_queuedChanges;
+}
+
+void NavMeshData::RemoveObstacle(InstanceID obstacle) {
+    const auto it = _obstacles.find(obstacle);
+    if (it == _obstacles.end()) return;
+    if (_queuedChanges >= kMaxQueuedChanges) Flush();
+    _tileCache->removeObstacle(it->second);
+    _obstacles.erase(it);
+    ++_queuedChanges;
+}
+
+const NavLinkRecord* NavMeshData::LinkOfPoly(dtPolyRef ref) const {
+    const dtOffMeshConnection* connection = _mesh->getOffMeshConnectionByRef(ref);
+    if (!connection || connection->userId >= _links.size()) return nullptr;
+    return &_links[connection->userId];
+}
+
+void NavMeshData::RefreshLink(InstanceID link) {
+    for (std::size_t index = 0; index < _links.size(); ++index) {
+        if (_links[index].link != link) continue;
+        const unsigned short flags = LinkFlags(index);
+        const dtNavMesh& mesh = *_mesh;
+        for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+            const dtMeshTile* tile = mesh.getTile(t);
+            if (!tile || !tile->header) continue;
+            const dtPolyRef base = mesh.getPolyRefBase(tile);
+            for (int c = 0; c < tile->header->offMeshConCount; ++c)
+                if (tile->offMeshCons[c].userId == index) _mesh->setPolyFlags(base | tile->offMeshCons[c].poly, flags);
+        }
+    }
+}
+
+}  // namespace kiln::detail

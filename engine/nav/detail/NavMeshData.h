@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/math/Vector3.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class dtTileCache;
+struct dtNavMeshCreateParams;
+
+namespace kiln::detail {
+
+struct NavBuildGeometry;
+
+/// Checked build parameters (NavMeshSurface's fields), metres and degrees.
+struct NavBuildSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentSlope = 45.0f;
+    float agentClimb = 0.4f;
+    float cellSize = 1.0f / 6.0f;
+    float cellHeight = 0.1f;
+    int tileSize = 64;
+};
+
+/// An off-mesh link as read at build time (ends already dropped onto the floor).
+struct NavLinkRecord {
+    InstanceID link = 0;
+    Vector3 start;
+    Vector3 end;
+    bool biDirectional = true;
+    int area = 0;
+};
+
+/// A carving box in world space: centre, half size, turn about y.
+struct NavObstacleBox {
+    Vector3 center;
+    Vector3 halfExtents;
+    float yawDegrees = 0.0f;
+};
+
+/// The filter for an area mask: polygons of areas outside it are refused,
+/// "Jump" costs 2.
+dtQueryFilter MakeQueryFilter(int areaMask);
+
+/// One built nav mesh: Detour's tiled mesh, the tile cache that rebuilds
+/// tiles when obstacles carve, a query object, and the off-mesh links baked
+/// in. Owned by NavWorld; every call is main-thread only. Polygon refs stay
+/// valid until the tile holding them is rebuilt: `version` counts carving
+/// changes so holders know when to check them again.
+class NavMeshData {
+public:
+    ~NavMeshData();
+    NavMeshData(const NavMeshData&) = delete;
+    NavMeshData& operator=(const NavMeshData&) = delete;
+
+    /// Builds from `geometry` (not empty); nullptr, with errors naming
+    /// `owner`, when Recast or Detour fail or the area is too large.
+    static std::unique_ptr<NavMeshData> Build(const NavBuildSettings& settings, const NavBuildGeometry& geometry,
+                                              std::vector<NavLinkRecord> links, const std::string& owner);
+
+    int serial() const { return _serial; }           // unique for the run, never 0
+    std::uint64_t version() const { return _version; }
+    const NavBuildSettings& settings() const { return _settings; }
+    const dtNavMesh& mesh() const { return *_mesh; }
+    /// Half size of the box in which a point finds "its" polygon.
+    Vector3 queryExtents() const;
+
+    /// Rebuilds the tiles that queued obstacle changes touch.
+    void Flush();
+
+    bool FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, dtPolyRef& outRef,
+                     Vector3& outPoint) const;
+    /// Polygons from start to end; false when none. `outPartial` when the
+    /// end polygon was not reached.
+    bool FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, Vector3 end, const dtQueryFilter& filter,
+                  std::vector<dtPolyRef>& outPolys, bool& outPartial) const;
+    /// The corners of the straight path through `polys` (a loan valid until
+    /// the next call); `end` is clamped into the last polygon.
+    void StraightPath(Vector3 start, Vector3 end, const dtPolyRef* polys, int count, std::vector<Vector3>& outCorners,
+                      std::vector<unsigned char>* outFlags = nullptr, std::vector<dtPolyRef>* outRefs = nullptr) const;
+    /// Slides from `start` (in `startRef`) toward `end` over the surface;
+    /// the polygons crossed go to `outVisited` (first: startRef). The result
+    /// lies on the surface.
+    bool MoveAlongSurface(dtPolyRef startRef, Vector3 start, Vector3 end, const dtQueryFilter& filter,
+                          Vector3& outPosition, std::vector<dtPolyRef>& outVisited) const;
+    bool IsValid(dtPolyRef ref) const;
+    Vector3 PolyNormal(dtPolyRef ref) const;
+    int PolyArea(dtPolyRef ref) const;
+    /// The ends of an off-mesh link polygon in travel direction when entered from `previousRef`.
+    bool LinkEnds(dtPolyRef previousRef, dtPolyRef linkRef, Vector3& outStart, Vector3& outEnd) const;
+
+    void SetObstacle(InstanceID obstacle, const NavObstacleBox& box);
+    void RemoveObstacle(InstanceID obstacle);
+
+    /// The link record of an off-mesh link polygon; nullptr for other polygons.
+    const NavLinkRecord* LinkOfPoly(dtPolyRef ref) const;
+    /// Re-reads whether the link may be used and updates its polygons.
+    void RefreshLink(InstanceID link);
+
+private:
+    struct Parts;
+    NavMeshData();
+    void ProcessTile(dtNavMeshCreateParams& params, unsigned char* polyAreas, unsigned short* polyFlags);
+    unsigned short LinkFlags(std::size_t index) const;
+
+    int _serial = 0;
+    std::uint64_t _version = 0;
+    std::string _owner;
+    NavBuildSettings _settings;
+    std::vector<NavLinkRecord> _links;
+    std::unique_ptr<Parts> _parts;
+    dtNavMesh* _mesh = nullptr;
+    dtNavMeshQuery* _query = nullptr;
+    dtTileCache* _tileCache = nullptr;
+    std::map<InstanceID, unsigned int> _obstacles;   // obstacle id -> tile cache ref
+    int _queuedChanges = 0;
+    bool _obstacleLimitReported = false;
+    mutable std::vector<float> _cornerScratch;
+    mutable std::vector<unsigned char> _flagScratch;
+    mutable std::vector<dtPolyRef> _refScratch;
+};
+
+}  // namespace kiln::detail

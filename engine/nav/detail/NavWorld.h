@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/nav/detail/NavMeshData.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kiln {
+class NavMeshObstacle;
+}
+
+namespace kiln::detail {
+
+/// The navigation module's state for one engine run: each surface's built
+/// mesh, the carving obstacles, the agents to update. Reset between test
+/// worlds (Engine::RegisterStaticReset); updated each frame in the
+/// BeforeUpdate phase: pending builds, moved obstacles, carving, agents.
+class NavWorld {
+public:
+    static NavWorld& Get();
+
+    // Surfaces, kept in creation order (queries use the first that fits).
+    void AddSurface(InstanceID surface);
+    void RemoveSurface(InstanceID surface);
+    /// Replaces the surface's mesh (nullptr: none) after a build; the
+    /// current carving obstacles are applied to it.
+    void Install(InstanceID surface, std::unique_ptr<NavMeshData> data);
+    /// Drops the surface's mesh; with `rebuildLater` it builds again on its
+    /// own once active and enabled, else only on BuildNavMesh.
+    void DropData(InstanceID surface, bool rebuildLater);
+    void RemoveAll();
+    bool HasData(InstanceID surface) const;
+    /// Builds every active, enabled surface still waiting for its first build.
+    void EnsureBuilt();
+    bool isBuilding() const { return _building; }
+    void SetBuilding(bool building) { _building = building; }
+
+    /// Built meshes in surface order, pending builds and carving applied.
+    std::vector<NavMeshData*> Meshes();
+    NavMeshData* FindMesh(int serial);
+
+    void RefreshLink(InstanceID link);
+
+    /// The world box a carving obstacle cuts out now.
+    static NavObstacleBox BoxOf(const NavMeshObstacle& obstacle);
+    void SetObstacle(InstanceID obstacle, const NavObstacleBox& box);
+    void RemoveObstacle(InstanceID obstacle);
+
+    void AddAgent(InstanceID agent);
+    void RemoveAgent(InstanceID agent);
+
+    void Tick();
+    void Reset();
+
+private:
+    struct SurfaceRecord {
+        InstanceID surface = 0;
+        bool autoBuild = true;    // builds on its own when it has not tried yet
+        bool attempted = false;
+        std::unique_ptr<NavMeshData> data;
+    };
+    SurfaceRecord* RecordOf(InstanceID surface);
+    void MoveObstacles();
+
+    std::vector<SurfaceRecord> _surfaces;
+    std::map<InstanceID, NavObstacleBox> _obstacles;
+    std::vector<InstanceID> _agents;
+    bool _building = false;
+};
+
+}  // namespace kiln::detail

@@ -1,0 +1,45 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiln {
+
+void Collider::Reflect(TypeBuilder<Collider>& type) {
+    type.Field("enabled", &Collider::_enabled)
+        .Field("isTrigger", &Collider::_isTrigger)
+        .Field("center", &Collider::_center)
+        .Field("sharedMaterial", &Collider::_material);
+}
+
+Collider::Collider() { detail::PhysicsWorld::Get().AddCollider(*this); }
+
+Collider::~Collider() { detail::PhysicsWorld::Get().RemoveCollider(*this); }
+
+PhysicMaterial* Collider::sharedMaterial() const { return _material.Get(); }
+
+void Collider::SetSharedMaterial(PhysicMaterial* material) { _material = material; }
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(true); }
+
+Bounds Collider::bounds() const {
+    if (!_enabled || !gameObject().activeInHierarchy()) return Bounds();
+    return ComputeBounds();
+}
+
+Vector3 Collider::ClosestPoint(Vector3 position) const { return ComputeClosestPoint(position); }
+
+float Collider::MaxAbsScale() const {
+    const Vector3 s = transform().lossyScale();
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+}  // namespace kiln

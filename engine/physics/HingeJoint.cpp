@@ -1,0 +1,98 @@
+#include "engine/physics/HingeJoint.h"
+
+#include "engine/physics/detail/PhysicsRecords.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/math/Mathf.h"
+
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+
+const bool kRecordsRegistered = [] {
+    RegisterRecord<JointMotor>("JointMotor", [](auto& r) {
+        r.Field("targetVelocity", &JointMotor::targetVelocity).Field("force", &JointMotor::force).Field("freeSpin", &JointMotor::freeSpin);
+    });
+    RegisterRecord<JointLimits>("JointLimits", [](auto& r) { r.Field("min", &JointLimits::min).Field("max", &JointLimits::max); });
+    RegisterRecord<JointSpring>("JointSpring", [](auto& r) {
+        r.Field("spring", &JointSpring::spring).Field("damper", &JointSpring::damper).Field("targetPosition", &JointSpring::targetPosition);
+    });
+    return true;
+}();
+
+// The hinge turns about the z axis of its frames.
+btVector3 WorldAxis(const btHingeConstraint& h) {
+    return h.getRigidBodyA().getCenterOfMassTransform().getBasis() * h.getAFrame().getBasis().getColumn(2);
+}
+
+// Spin of body A about the axis relative to body B, rad/s: what the motor drives.
+float RelativeSpin(const btHingeConstraint& h) {
+    return (h.getRigidBodyA().getAngularVelocity() - h.getRigidBodyB().getAngularVelocity()).dot(WorldAxis(h));
+}
+
+void Wake(btHingeConstraint& h) {
+    h.getRigidBodyA().activate(true);
+    h.getRigidBodyB().activate(true);
+}
+
+}  // namespace
+
+void HingeJoint::Reflect(TypeBuilder<HingeJoint>& type) {
+    type.Field("useMotor", &HingeJoint::_useMotor)
+        .Field("motor", &HingeJoint::_motor)
+        .Field("useLimits", &HingeJoint::_useLimits)
+        .Field("limits", &HingeJoint::_limits)
+        .Field("useSpring", &HingeJoint::_useSpring)
+        .Field("spring", &HingeJoint::_spring);
+}
+
+std::unique_ptr<btTypedConstraint> HingeJoint::CreateConstraint(const detail::JointFrames& frames) {
+    return std::make_unique<btHingeConstraint>(*frames.a, *frames.b, frames.frameA, frames.frameB, false);
+}
+
+void HingeJoint::PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
+    auto& h = static_cast<btHingeConstraint&>(constraint);
+    if (_useLimits) {
+        const float low = std::clamp(std::min(_limits.min, _limits.max), -180.0f, 180.0f);
+        const float high = std::clamp(std::max(_limits.min, _limits.max), -180.0f, 180.0f);
+        h.setLimit(low * Mathf::Deg2Rad, high * Mathf::Deg2Rad);
+    } else {
+        h.setLimit(1.0f, -1.0f);   // low above high: free
+    }
+    if (_useMotor) {
+        const float target = _motor.targetVelocity * Mathf::Deg2Rad;
+        // Bullet caps the motor's impulse per step: torque x step time.
+        const float maxImpulse = std::max(_motor.force, 0.0f) * stepSeconds;
+        bool drive = true;
+        if (_motor.freeSpin) {
+            const float spin = RelativeSpin(h);
+            drive = target >= 0.0f ? spin < target : spin > target;   // only ever speeds the joint up
+        }
+        h.enableAngularMotor(drive, target, maxImpulse);
+        if (target != 0.0f) Wake(h);
+    } else {
+        h.enableMotor(false);
+    }
+    if (_useSpring) {
+        const float error = _spring.targetPosition * Mathf::Deg2Rad - h.getHingeAngle();
+        const float torque = _spring.spring * error - _spring.damper * RelativeSpin(h);
+        const btVector3 axis = WorldAxis(h);
+        h.getRigidBodyA().applyTorque(axis * torque);
+        h.getRigidBodyB().applyTorque(axis * -torque);
+        if (torque != 0.0f) Wake(h);
+    }
+}
+
+float HingeJoint::angle() const {
+    auto* h = static_cast<btHingeConstraint*>(constraint());
+    return h ? h->getHingeAngle() * Mathf::Rad2Deg : 0.0f;
+}
+
+float HingeJoint::velocity() const {
+    auto* h = static_cast<btHingeConstraint*>(constraint());
+    return h ? RelativeSpin(*h) * Mathf::Rad2Deg : 0.0f;
+}
+
+}  // namespace kiln

@@ -1,0 +1,321 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/runtime/Debug.h"
+#include "engine/scene/ProjectSettings.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiln {
+
+namespace {
+
+using detail::ColliderRecord;
+using detail::FromBt;
+using detail::ObjectTag;
+using detail::PhysicsWorld;
+using detail::TagOf;
+using detail::ToBt;
+
+// Rays and casts longer than this are cut here: float precision ends well before.
+constexpr float kLongestQuery = 100000.0f;
+
+struct QueryFilter {
+    std::uint32_t layers = 0;
+    bool triggers = false;
+
+    bool Accepts(const btCollisionObject* object) const {
+        const ObjectTag* tag = TagOf(object);
+        if (!tag || (tag->queryLayers & layers) == 0) return false;
+        return triggers || !tag->trigger;
+    }
+    bool Accepts(const ColliderRecord* c) const { return c && (layers & (1u << c->layer)) != 0 && (triggers || !c->isTrigger); }
+};
+
+QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
+    QueryFilter f;
+    f.layers = static_cast<std::uint32_t>(layerMask);
+    f.triggers = triggers == QueryTriggerInteraction::Collide ||
+                 (triggers == QueryTriggerInteraction::UseGlobal && PhysicsWorld::Get().settings().queriesHitTriggers);
+    return f;
+}
+
+// The world ready for a query, or nullptr when there is nothing to hit.
+btDiscreteDynamicsWorld* QueryWorld() {
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.SyncForQuery();
+    return world.dynamics();
+}
+
+bool ValidRay(Vector3 origin, Vector3 direction, float maxDistance, Vector3& outUnit, float& outLength) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+    outUnit = direction.normalized();
+    if (outUnit.IsExactlyEqual(Vector3::zero()) || std::isnan(maxDistance) || maxDistance < 0.0f) return false;
+    outLength = std::min(maxDistance, kLongestQuery);
+    return true;
+}
+
+RaycastHit MakeHit(const ColliderRecord& c, Vector3 point, Vector3 normal, float distance) {
+    RaycastHit hit;
+    hit.point = point;
+    hit.normal = normal.normalized();
+    hit.distance = distance;
+    hit.collider = c.collider;
+    Rigidbody* body = c.body ? c.body->body : nullptr;
+    hit.rigidbody = body;
+    hit.transform = body ? &body->transform() : &c.collider->transform();
+    return hit;
+}
+
+// Every accepted ray hit, or only the nearest.
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    struct Hit {
+        ColliderRecord* collider;
+        float fraction;
+        btVector3 normal;
+    };
+
+    RayCallback(QueryFilter filter, bool all) : _filter(filter), _all(all) {
+        if (!PhysicsWorld::Get().settings().queriesHitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return _filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const ObjectTag* tag = TagOf(r.m_collisionObject);
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = detail::ResolveCollider(tag, part, index);
+        if (!_filter.Accepts(c)) return m_closestHitFraction;
+        const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (_all) {
+            hits.push_back({c, r.m_hitFraction, normal});
+            return m_closestHitFraction;   // keep looking
+        }
+        if (hits.empty()) hits.push_back({c, r.m_hitFraction, normal});
+        else if (r.m_hitFraction < hits[0].fraction) hits[0] = {c, r.m_hitFraction, normal};
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = hits[0].fraction;
+        return m_closestHitFraction;
+    }
+
+    std::vector<Hit> hits;
+
+private:
+    QueryFilter _filter;
+    bool _all;
+};
+
+class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit SweepCallback(QueryFilter filter) : _filter(filter) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return _filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = detail::ResolveCollider(TagOf(r.m_hitCollisionObject), part, index);
+        // A ball that starts touching or inside a collider does not report it.
+        if (!_filter.Accepts(c) || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        collider = c;
+        point = r.m_hitPointLocal;   // world space for casts
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    ColliderRecord* collider = nullptr;
+    btVector3 point;
+    btVector3 normal;
+
+private:
+    QueryFilter _filter;
+};
+
+class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCallback(QueryFilter filter, const btCollisionObject* probe) : _filter(filter), _probe(probe) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return _filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                             const btCollisionObjectWrapper* wrap1, int part1, int index1) override {
+        const bool firstIsProbe = wrap0->getCollisionObject() == _probe;
+        const btCollisionObjectWrapper* other = firstIsProbe ? wrap1 : wrap0;
+        ColliderRecord* c = detail::ResolveCollider(TagOf(other->getCollisionObject()), firstIsProbe ? part1 : part0,
+                                                    firstIsProbe ? index1 : index0);
+        if (_filter.Accepts(c) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+
+    std::vector<ColliderRecord*> found;
+
+private:
+    QueryFilter _filter;
+    const btCollisionObject* _probe;
+};
+
+}  // namespace
+
+// ---- Settings ----------------------------------------------------------------
+
+Vector3 Physics::gravity() { return PhysicsWorld::Get().settings().gravity; }
+
+void Physics::SetGravity(Vector3 gravity) {
+    PhysicsWorld::Get().settings().gravity = gravity;
+    PhysicsWorld::Get().ApplySettings();
+}
+
+bool Physics::queriesHitTriggers() { return PhysicsWorld::Get().settings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { PhysicsWorld::Get().settings().queriesHitTriggers = hit; }
+bool Physics::queriesHitBackfaces() { return PhysicsWorld::Get().settings().queriesHitBackfaces; }
+void Physics::SetQueriesHitBackfaces(bool hit) { PhysicsWorld::Get().settings().queriesHitBackfaces = hit; }
+int Physics::defaultSolverIterations() { return PhysicsWorld::Get().settings().solverIterations; }
+
+void Physics::SetDefaultSolverIterations(int iterations) {
+    KILN_ASSERT(iterations >= 1, "Physics::SetDefaultSolverIterations takes 1 or more");
+    if (iterations < 1) return;
+    PhysicsWorld::Get().settings().solverIterations = iterations;
+    PhysicsWorld::Get().ApplySettings();
+}
+
+bool Physics::autoSyncTransforms() { return PhysicsWorld::Get().settings().autoSyncTransforms; }
+void Physics::SetAutoSyncTransforms(bool sync) { PhysicsWorld::Get().settings().autoSyncTransforms = sync; }
+void Physics::SyncTransforms() { PhysicsWorld::Get().Sync(); }
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    const bool valid = layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32;
+    KILN_ASSERT(valid, "Physics::IgnoreLayerCollision takes layers 0..31");
+    if (!valid) return;
+    ProjectSettings::SetLayersCollide(layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    const bool valid = layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32;
+    KILN_ASSERT(valid, "Physics::GetIgnoreLayerCollision takes layers 0..31");
+    return valid && !ProjectSettings::LayersCollide(layerA, layerB);
+}
+
+// ---- Queries -------------------------------------------------------------------
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& outHit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    return Raycast(ray.origin, ray.direction, outHit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    Vector3 unit;
+    float length;
+    if (!ValidRay(origin, direction, maxDistance, unit, length)) return false;
+    btDiscreteDynamicsWorld* world = QueryWorld();
+    if (!world || length == 0.0f) return false;
+    RayCallback callback(MakeFilter(layerMask, triggers), false);
+    world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
+    if (callback.hits.empty()) return false;
+    const RayCallback::Hit& h = callback.hits[0];
+    const float distance = h.fraction * length;
+    outHit = MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance);
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> result;
+    Vector3 unit;
+    float length;
+    if (!ValidRay(origin, direction, maxDistance, unit, length)) return result;
+    btDiscreteDynamicsWorld* world = QueryWorld();
+    if (!world || length == 0.0f) return result;
+    RayCallback callback(MakeFilter(layerMask, triggers), true);
+    world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
+    // The nearest hit of each collider; ties keep creation order.
+    std::sort(callback.hits.begin(), callback.hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->seq < b.collider->seq;
+    });
+    std::vector<const ColliderRecord*> seen;
+    for (const RayCallback::Hit& h : callback.hits) {
+        if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) continue;
+        seen.push_back(h.collider);
+        const float distance = h.fraction * length;
+        result.push_back(MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance));
+    }
+    return result;
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance,
+                         int layerMask, QueryTriggerInteraction triggers) {
+    Vector3 unit;
+    float length;
+    if (!ValidRay(origin, direction, maxDistance, unit, length) || !(radius > 0.0f)) return false;
+    btDiscreteDynamicsWorld* world = QueryWorld();
+    if (!world || length == 0.0f) return false;
+    const btSphereShape ball(radius);
+    SweepCallback callback(MakeFilter(layerMask, triggers));
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
+    world->convexSweepTest(&ball, from, to, callback);
+    if (!callback.collider) return false;
+    const float distance = callback.m_closestHitFraction * length;
+    outHit = MakeHit(*callback.collider, FromBt(callback.point), FromBt(callback.normal), distance);
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    std::vector<Collider*> result;
+    if (!(radius >= 0.0f) || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return result;
+    btDiscreteDynamicsWorld* world = QueryWorld();
+    if (!world) return result;
+    btSphereShape ball(std::max(radius, 0.0005f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    OverlapCallback callback(MakeFilter(layerMask, triggers), &probe);
+    world->contactTest(&probe, callback);
+    std::sort(callback.found.begin(), callback.found.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->seq < b->seq; });
+    for (ColliderRecord* c : callback.found) result.push_back(c->collider);
+    return result;
+}
+
+bool Physics::CheckSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+}
+
+std::vector<Joint*> Physics::GetAllJoints(bool includeInactive) {
+    std::vector<Joint*> result;
+    for (const auto& j : PhysicsWorld::Get().joints()) {
+        Joint* joint = j->joint;
+        if (!joint->IsAlive()) continue;
+        if (!includeInactive && !joint->gameObject().activeInHierarchy()) continue;
+        result.push_back(joint);
+    }
+    return result;
+}
+
+}  // namespace kiln

@@ -1,0 +1,290 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Transform.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiln {
+
+namespace {
+
+using detail::FromBt;
+using detail::PhysicsWorld;
+using detail::ToBt;
+using Change = PhysicsWorld::BodyChange;
+
+const bool kEnumsRegistered = [] {
+    RegisterEnum<ForceMode>("ForceMode", {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
+    RegisterEnum<RigidbodyConstraints>("RigidbodyConstraints",
+                                       {{"None", 0},
+                                        {"FreezePositionX", 2},
+                                        {"FreezePositionY", 4},
+                                        {"FreezePositionZ", 8},
+                                        {"FreezeRotationX", 16},
+                                        {"FreezeRotationY", 32},
+                                        {"FreezeRotationZ", 64},
+                                        {"FreezePosition", 14},
+                                        {"FreezeRotation", 112},
+                                        {"FreezeAll", 126}},
+                                       true);
+    return true;
+}();
+
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
+    type.Field("mass", &Rigidbody::_mass)
+        .Field("drag", &Rigidbody::_drag)
+        .Field("angularDrag", &Rigidbody::_angularDrag)
+        .Field("useGravity", &Rigidbody::_useGravity)
+        .Field("isKinematic", &Rigidbody::_isKinematic)
+        .Field("constraints", &Rigidbody::_constraints)
+        .Field("maxAngularVelocity", &Rigidbody::_maxAngularVelocity)
+        .Field("detectCollisions", &Rigidbody::_detectCollisions);
+}
+
+Rigidbody::Rigidbody() { PhysicsWorld::Get().AddBody(*this); }
+
+Rigidbody::~Rigidbody() { PhysicsWorld::Get().RemoveBody(*this); }
+
+void Rigidbody::SetMass(float kilograms) {
+    KILN_ASSERT(kilograms > 0.0f && std::isfinite(kilograms), "Rigidbody::SetMass takes a finite mass above 0 kg");
+    if (!(kilograms > 0.0f) || !std::isfinite(kilograms)) return;
+    _mass = kilograms;
+    PhysicsWorld::Get().RefreshBody(*this, Change::Mass);
+}
+
+void Rigidbody::SetDrag(float drag) {
+    KILN_ASSERT(drag >= 0.0f, "Rigidbody::SetDrag takes a drag of 0 or more");
+    if (!(drag >= 0.0f)) return;
+    _drag = drag;
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    KILN_ASSERT(drag >= 0.0f, "Rigidbody::SetAngularDrag takes a drag of 0 or more");
+    if (!(drag >= 0.0f)) return;
+    _angularDrag = drag;
+}
+
+void Rigidbody::SetUseGravity(bool useGravity) {
+    _useGravity = useGravity;
+    PhysicsWorld::Get().RefreshBody(*this, Change::Mass);
+}
+
+void Rigidbody::SetIsKinematic(bool isKinematic) {
+    if (_isKinematic == isKinematic) return;
+    _isKinematic = isKinematic;
+    if (isKinematic) _velocity = _angularVelocity = Vector3::zero();
+    PhysicsWorld::Get().RefreshBody(*this, Change::Mode);
+}
+
+void Rigidbody::SetDetectCollisions(bool detect) {
+    if (_detectCollisions == detect) return;
+    _detectCollisions = detect;
+    PhysicsWorld::Get().RefreshBody(*this, Change::Filter);
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
+    _constraints = constraints;
+    PhysicsWorld::Get().RefreshBody(*this, Change::Mass);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
+        rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
+        rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
+    }
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    if (_centerOfMassSet) return _centerOfMass;
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (!PhysicsWorld::Get().Simulated(self)) return _centerOfMass;
+    return FromBt(PhysicsWorld::Get().Record(self)->frame.getOrigin());
+}
+
+void Rigidbody::SetCenterOfMass(Vector3 localPoint) {
+    _centerOfMass = localPoint;
+    _centerOfMassSet = true;
+    PhysicsWorld::Get().RefreshBody(*this, Change::Shape);
+}
+
+void Rigidbody::ResetCenterOfMass() {
+    _centerOfMassSet = false;
+    _centerOfMass = Vector3::zero();
+    PhysicsWorld::Get().RefreshBody(*this, Change::Shape);
+}
+
+Vector3 Rigidbody::worldCenterOfMass() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self)) return FromBt(rb->getCenterOfMassPosition());
+    return transform().position() + transform().rotation() * centerOfMass();
+}
+
+Vector3 Rigidbody::inertiaTensor() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (_isKinematic || !PhysicsWorld::Get().Simulated(self)) return Vector3::zero();
+    return FromBt(PhysicsWorld::Get().Record(self)->unitInertia * _mass);
+}
+
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = std::max(radiansPerSecond, 0.0f); }
+
+Vector3 Rigidbody::velocity() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self)) return FromBt(rb->getLinearVelocity());
+    return _velocity;
+}
+
+void Rigidbody::SetVelocity(Vector3 velocity) {
+    if (!IsFinite(velocity) || _isKinematic) return;
+    _velocity = velocity;
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
+        rb->setLinearVelocity(ToBt(velocity) * rb->getLinearFactor());
+        rb->activate(true);
+    }
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self)) return FromBt(rb->getAngularVelocity());
+    return _angularVelocity;
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
+    if (!IsFinite(angularVelocity) || _isKinematic) return;
+    _angularVelocity = Vector3::ClampMagnitude(angularVelocity, _maxAngularVelocity);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
+        rb->setAngularVelocity(ToBt(_angularVelocity) * rb->getAngularFactor());
+        rb->activate(true);
+    }
+}
+
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self))
+        return FromBt(rb->getVelocityInLocalPoint(ToBt(worldPoint) - rb->getCenterOfMassPosition()));
+    return _velocity + Vector3::Cross(_angularVelocity, worldPoint - worldCenterOfMass());
+}
+
+Vector3 Rigidbody::position() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self))
+        return FromBt((rb->getCenterOfMassTransform() * PhysicsWorld::Get().Record(self)->frameInverse).getOrigin());
+    return transform().position();
+}
+
+void Rigidbody::SetPosition(Vector3 position) {
+    if (!IsFinite(position)) return;
+    Transform& t = transform();
+    t.SetPosition(position);
+    PhysicsWorld::Get().Teleport(*this, t.position(), t.rotation());
+}
+
+Quaternion Rigidbody::rotation() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self))
+        return FromBt((rb->getCenterOfMassTransform() * PhysicsWorld::Get().Record(self)->frameInverse).getRotation());
+    return transform().rotation();
+}
+
+void Rigidbody::SetRotation(Quaternion rotation) {
+    Transform& t = transform();
+    t.SetRotation(rotation);
+    PhysicsWorld::Get().Teleport(*this, t.position(), t.rotation());
+}
+
+void Rigidbody::MovePosition(Vector3 position) {
+    detail::BodyRecord* b = PhysicsWorld::Get().Record(*this);
+    if (!b || !IsFinite(position)) return;
+    b->movePosition = position;
+    b->hasMovePosition = true;
+}
+
+void Rigidbody::MoveRotation(Quaternion rotation) {
+    detail::BodyRecord* b = PhysicsWorld::Get().Record(*this);
+    if (!b) return;
+    b->moveRotation = rotation.normalized();
+    b->hasMoveRotation = true;
+}
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (!IsFinite(force) || _isKinematic) return;
+    btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
+    if (!rb) return;
+    const btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: rb->applyCentralForce(f); break;
+        case ForceMode::Acceleration: rb->applyCentralForce(f * _mass); break;
+        case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor()); break;
+    }
+    rb->activate(true);
+}
+
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (!IsFinite(torque) || _isKinematic) return;
+    btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
+    if (!rb) return;
+    const btVector3 t = ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force: rb->applyTorque(t); break;
+        case ForceMode::Acceleration:
+            // The spin the acceleration gives over one step, whatever the inertia.
+            rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor() * Time::fixedDeltaTime());
+            break;
+        case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor()); break;
+    }
+    rb->activate(true);
+}
+
+void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
+    if (!IsFinite(force) || !IsFinite(position) || _isKinematic) return;
+    btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
+    if (!rb) return;
+    const btVector3 f = ToBt(force);
+    const btVector3 arm = ToBt(position) - rb->getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force: rb->applyForce(f, arm); break;
+        case ForceMode::Acceleration: rb->applyForce(f * _mass, arm); break;
+        case ForceMode::Impulse: rb->applyImpulse(f, arm); break;
+        case ForceMode::VelocityChange: rb->applyImpulse(f * _mass, arm); break;
+    }
+    rb->activate(true);
+}
+
+void Rigidbody::Sleep() {
+    btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
+    if (!rb) {
+        _sleepRequested = !_isKinematic;
+        return;
+    }
+    if (_isKinematic) return;
+    rb->clearForces();
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->setActivationState(ISLAND_SLEEPING);
+}
+
+void Rigidbody::WakeUp() {
+    _sleepRequested = false;
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) rb->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    auto& self = const_cast<Rigidbody&>(*this);
+    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self)) return rb->getActivationState() == ISLAND_SLEEPING;
+    return _sleepRequested;
+}
+
+}  // namespace kiln

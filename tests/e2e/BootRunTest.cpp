@@ -1,0 +1,84 @@
+// Runs the program headless on the boot scene and reads what it logs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;   // stdout and stderr together, in order
+};
+
+RunResult RunProgram(const std::string& arguments) {
+    RunResult result;
+    const std::string command = std::string("'") + HATDASH_BIN + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hatdash-boot-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+TEST(BootRunTest, StartUpJobsRunInOrderAndTheProgramEndsCleanly) {
+    TempDirectory data;
+    ASSERT_FALSE(data.path().empty());
+    const RunResult run = RunProgram("--headless --frames 120 --data-dir '" + data.path() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // The numbered jobs form one chain; "Sound" waits for "2".
+    const std::vector<std::string> order = {"1", "1.2", "1.10", "2", "Sound"};
+    std::size_t previousFinish = 0;
+    for (const std::string& job : order) {
+        SCOPED_TRACE(job);
+        const std::string started = "Job '" + job + "' started";
+        const std::string finished = "Job '" + job + "' finished";
+        EXPECT_EQ(Occurrences(run.output, "Starting job '" + job + "'"), 1);
+        EXPECT_EQ(Occurrences(run.output, started), 1);
+        EXPECT_EQ(Occurrences(run.output, finished), 1);
+        const std::size_t startAt = run.output.find(started);
+        const std::size_t finishAt = run.output.find(finished);
+        ASSERT_NE(startAt, std::string::npos) << run.output;
+        ASSERT_NE(finishAt, std::string::npos) << run.output;
+        EXPECT_LT(previousFinish, startAt) << run.output;
+        EXPECT_LT(startAt, finishAt) << run.output;
+        previousFinish = finishAt;
+    }
+    EXPECT_EQ(Occurrences(run.output, "All jobs finished. Time taken: ["), 1) << run.output;
+    EXPECT_LT(previousFinish, run.output.find("All jobs finished. Time taken: [")) << run.output;
+    EXPECT_EQ(Occurrences(run.output, "Dependency cycle"), 0) << run.output;
+}
+
+}  // namespace

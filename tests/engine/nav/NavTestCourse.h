@@ -1,0 +1,49 @@
+#pragma once
+
+// Small courses for the nav tests, built from NavMeshSourceGeometry boxes.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/nav/NavMeshPath.h"
+#include "engine/nav/NavMeshSourceGeometry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/test/World.h"
+
+#include <algorithm>
+
+namespace navtest {
+
+/// A static box whose centre is `center` and full size `size`.
+inline kiln::GameObject& AddBox(kiln::test::World& world, const char* name, kiln::Vector3 center, kiln::Vector3 size) {
+    kiln::GameObject& object = world.CreateObject(name);
+    object.transform().SetPosition(center);
+    object.AddComponent<kiln::NavMeshSourceGeometry>()->AddBox({}, size);
+    return object;
+}
+
+/// A 20 x 20 floor with its top at y = 0, centred on the origin.
+inline void AddFloor(kiln::test::World& world) { AddBox(world, "Floor", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}); }
+
+/// A 2 m high, 0.5 m thick wall along x from x0 to x1 at z = 0.
+inline void AddWall(kiln::test::World& world, float x0, float x1) {
+    AddBox(world, "Wall", {(x0 + x1) * 0.5f, 1.0f, 0.0f}, {x1 - x0, 2.0f, 0.5f});
+}
+
+inline kiln::NavMeshSurface& AddSurface(kiln::test::World& world) {
+    return *world.CreateObject("Surface").AddComponent<kiln::NavMeshSurface>();
+}
+
+inline float MaxCornerX(const kiln::NavMeshPath& path) {
+    float x = -1e9f;
+    for (const kiln::Vector3& c : path.corners) x = std::max(x, c.x);
+    return x;
+}
+
+inline float Length(const kiln::NavMeshPath& path) {
+    float length = 0.0f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) length += kiln::Vector3::Distance(path.corners[i - 1], path.corners[i]);
+    return length;
+}
+
+}  // namespace navtest

@@ -1,0 +1,223 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using kiln::Physics;
+using kiln::QueryTriggerInteraction;
+using kiln::RaycastHit;
+using kiln::Vector3;
+using kiln::test::Near;
+using namespace physics_test;
+
+struct StepCase {
+    const char* name;
+    std::vector<float> frameSeconds;
+    float timeScale;
+    int expectedSteps;
+};
+
+// Frames whose running totals never land on a multiple of 0.02 s.
+const StepCase kStepCases[] = {
+    {"short frames add up to two steps", {0.015f, 0.015f, 0.015f}, 1.0f, 2},
+    {"one long frame runs two steps", {0.05f}, 1.0f, 2},
+    {"time scale 0 stops physics", {0.05f, 0.05f}, 0.0f, 0},
+    {"time scale 2 steps twice as often", {0.025f}, 2.0f, 2},
+};
+
+TEST(PhysicsTest, StepsOncePerFixedStepAndNotAtTimeScaleZero) {
+    for (const StepCase& c : kStepCases) {
+        SCOPED_TRACE(c.name);
+        kiln::test::World world;
+        kiln::Rigidbody& body = Ball(world, "Falling", {0, 10, 0});
+        world.SetTimeScale(c.timeScale);
+        for (float dt : c.frameSeconds) world.StepFrame(dt);
+        // Free fall gains g x 0.02 s of speed per step and nothing else.
+        EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f * static_cast<float>(c.expectedSteps), 1e-4f);
+        EXPECT_EQ(body.transform().position().y < 10.0f, c.expectedSteps > 0);
+    }
+}
+
+TEST(PhysicsTest, GravityIsSettable) {
+    kiln::test::World world;
+    EXPECT_TRUE(Near(Physics::gravity(), {0, -9.81f, 0}));
+    kiln::Rigidbody& body = Ball(world, "Falling", {0, 10, 0});
+    Physics::SetGravity({2, 0, 0});
+    world.Step(10);
+    EXPECT_TRUE(Near(body.velocity(), {0.4f, 0, 0}, 1e-4f));
+}
+
+struct InsideCase {
+    const char* name;
+    void (*addShape)(kiln::GameObject&);
+};
+
+const InsideCase kInsideCases[] = {
+    {"box", [](kiln::GameObject& go) { go.AddComponent<kiln::BoxCollider>(); }},
+    {"sphere", [](kiln::GameObject& go) { go.AddComponent<kiln::SphereCollider>()->SetRadius(0.4f); }},
+    {"capsule", [](kiln::GameObject& go) { go.AddComponent<kiln::CapsuleCollider>()->SetHeight(1.0f); }},
+};
+
+TEST(PhysicsTest, RayStartingInsideAColliderDoesNotReportIt) {
+    for (const InsideCase& c : kInsideCases) {
+        SCOPED_TRACE(c.name);
+        kiln::test::World world;
+        Ground(world);
+        kiln::GameObject& foot = world.CreateObject("Foot");
+        foot.transform().SetPosition({0, 0.4f, 0});
+        c.addShape(foot);
+        foot.AddComponent<kiln::Rigidbody>();
+        // The ground probe: from 0.3 below the centre, 0.2 down.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0.1f, 0}, Vector3::down(), hit, 0.2f));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+        EXPECT_NEAR(hit.distance, 0.1f, 1e-3f);
+        EXPECT_TRUE(Near(hit.normal, Vector3::up(), 1e-3f));
+        EXPECT_FALSE(hit.rigidbody);
+        // Too short to reach the ground: nothing, the foot itself included.
+        EXPECT_FALSE(Physics::Raycast({0, 0.3f, 0}, Vector3::down(), 0.2f));
+    }
+}
+
+TEST(PhysicsTest, QueriesIgnoreTriggersUnlessAsked) {
+    kiln::test::World world;
+    kiln::GameObject& wall = world.CreateObject("Wall");
+    wall.transform().SetPosition({0, 0, 10});
+    wall.AddComponent<kiln::BoxCollider>();
+    kiln::GameObject& zone = world.CreateObject("Zone");
+    zone.transform().SetPosition({0, 0, 5});
+    zone.AddComponent<kiln::BoxCollider>()->SetIsTrigger(true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 0.1f).empty());
+
+    Physics::SetQueriesHitTriggers(true);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.1f).size(), 1u);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+}
+
+TEST(PhysicsTest, LayerMaskFiltersQueries) {
+    kiln::test::World world;
+    const char* names[] = {"Near", "Middle", "Far"};
+    const int layers[] = {8, 9, 2};   // 2: "Ignore Raycast", left out of the default mask
+    for (int i = 0; i < 3; ++i) {
+        kiln::GameObject& go = world.CreateObject(names[i]);
+        go.transform().SetPosition({0, 0, 3.0f * static_cast<float>(i + 1)});
+        go.SetLayer(layers[i]);
+        go.AddComponent<kiln::BoxCollider>();
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, 1 << 9));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Middle");
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), 100.0f, 1 << 3));
+
+    std::vector<RaycastHit> all = Physics::RaycastAll({0, 0, 0}, Vector3::forward());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->gameObject().name(), "Near");
+    EXPECT_EQ(all[1].collider->gameObject().name(), "Middle");
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward(), 100.0f, Physics::kAllLayers).size(), 3u);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 6}, 4.0f, 1 << 8).size(), 1u);
+}
+
+TEST(PhysicsTest, HitsNameTheColliderOfACompoundBody) {
+    kiln::test::World world;
+    kiln::Rigidbody& body = Box(world, "Cart", {0, 0, 5});
+    body.SetUseGravity(false);
+    kiln::GameObject& wheel = world.CreateObject("Wheel");
+    wheel.transform().SetParent(&body.transform(), false);
+    wheel.transform().SetLocalPosition({3, 0, 0});
+    wheel.AddComponent<kiln::SphereCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wheel");
+    EXPECT_TRUE(hit.rigidbody.IsSame(kiln::Ref<kiln::Rigidbody>(&body)));
+    EXPECT_TRUE(hit.transform.IsSame(kiln::Ref<kiln::Transform>(&body.transform())));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Cart");
+    // Mass is spread by volume: the centre of mass lies between box and ball.
+    const float ballVolume = 4.0f / 3.0f * 3.14159265f * 0.125f;
+    EXPECT_NEAR(body.centerOfMass().x, 3.0f * ballVolume / (1.0f + ballVolume), 1e-3f);
+}
+
+TEST(PhysicsTest, SphereCastStopsAtTheFirstColliderItWouldTouch) {
+    kiln::test::World world;
+    Ground(world);
+    kiln::GameObject& post = world.CreateObject("Post");
+    post.transform().SetPosition({0, 1, 5});
+    post.AddComponent<kiln::BoxCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.5f, Vector3::forward(), hit, 20.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Post");
+    EXPECT_NEAR(hit.distance, 4.0f, 0.02f);   // the ball's front reaches the face at z = 4.5
+    EXPECT_NEAR(hit.point.z, 4.5f, 0.02f);
+    // A ball already resting on the ground does not report the ground.
+    EXPECT_FALSE(Physics::SphereCast({0, 0.5f, 0}, 0.5f, Vector3::back(), hit, 5.0f));
+    EXPECT_TRUE(Physics::CheckSphere({0, 1, 4.2f}, 0.5f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 1, 3.0f}, 0.4f));
+}
+
+TEST(PhysicsTest, IgnoredLayerPairsPassThroughAndLayerChangesApplyAtRunTime) {
+    kiln::test::World world;
+    Ground(world).gameObject().SetLayer(9);
+    kiln::Rigidbody& ghost = Ball(world, "Ghost", {0, 2, 0});
+    ghost.gameObject().SetLayer(8);
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+
+    world.Step(50);   // 1 s: a free fall of about 4.9 m
+    EXPECT_LT(ghost.transform().position().y, -1.0f);
+
+    ghost.transform().SetPosition({0, 2, 0});
+    ghost.SetVelocity(Vector3::zero());
+    ghost.gameObject().SetLayer(0);
+    world.Step(100);
+    EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsTest, MeshGroundHoldsBodiesAndRaysHitItsFront) {
+    kiln::test::World world;
+    kiln::GameObject& floor = world.CreateObject("Floor");
+    auto* mesh = floor.AddComponent<kiln::MeshCollider>();
+    // Two triangles at y = 0, clockwise seen from above: their front faces up.
+    mesh->SetMesh({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}}, {0, 1, 2, 0, 2, 3});
+    kiln::Rigidbody& ball = Ball(world, "Ball", {2, 1, 2});
+    world.Step(100);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
+    EXPECT_FALSE(Physics::Raycast({0, -5, 0}, Vector3::up(), 10.0f));   // the back face
+    Physics::SetQueriesHitBackfaces(true);
+    EXPECT_TRUE(Physics::Raycast({0, -5, 0}, Vector3::up(), 10.0f));
+}
+
+TEST(PhysicsTest, BadMeshDataIsReportedOnceAndLeftOut) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    kiln::GameObject& floor = world.CreateObject("Floor");
+    floor.AddComponent<kiln::MeshCollider>()->SetMesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 7});
+    world.Step(3);
+    EXPECT_FALSE(Physics::Raycast({0.2f, 5, 0.2f}, Vector3::down(), 10.0f));
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "Floor"), 1);
+}
+
+}  // namespace
