@@ -177,8 +177,6 @@ bool Animation::IsPlaying(std::string_view name) const {
 WrapMode Animation::EffectiveWrap(const AnimationState& state) const {
     if (state._wrapMode != WrapMode::Default) return state._wrapMode;
     if (_wrapMode != WrapMode::Default) return _wrapMode;
-    const AnimationClip* c = state.clip();
-    if (c && c->wrapMode() != WrapMode::Default) return c->wrapMode();
     return WrapMode::Once;
 }
 

@@ -25,7 +25,8 @@ class AnimationClip;
 /// `useUnscaledTime`), the playing states are blended by weight and posed,
 /// then the events passed are sent to the object's components.
 ///
-/// At the end of a clip, by wrap mode (state, else component, else clip):
+/// At the end of a clip, by wrap mode (the state's, which starts as the
+/// clip's; Default: the component's; Default again: Once):
 /// Once/Clamp/Default pose the last frame, then the state stops and rewinds to
 /// 0 (isPlaying false; normalizedTime reads 0 again); Loop and PingPong go on;
 /// ClampForever holds the last frame and keeps playing (normalizedTime

@@ -4,7 +4,8 @@
 
 namespace kiln {
 
-AnimationState::AnimationState(std::string name, AnimationClip* clip) : _name(std::move(name)), _clip(clip) {}
+AnimationState::AnimationState(std::string name, AnimationClip* clip)
+    : _name(std::move(name)), _clip(clip), _wrapMode(clip ? clip->wrapMode() : WrapMode::Default) {}
 
 AnimationClip* AnimationState::clip() const { return _clip.Get(); }
 

@@ -37,7 +37,8 @@ public:
     void SetSpeed(float speed) { _speed = speed; }
     /// Clip length in seconds.
     float length() const;
-    /// Default: the Animation's wrap mode, then the clip's, then Once.
+    /// Starts as the clip's wrap mode; Default defers to the Animation's,
+    /// then to Once.
     WrapMode wrapMode() const { return _wrapMode; }
     void SetWrapMode(WrapMode mode) { _wrapMode = mode; }
 

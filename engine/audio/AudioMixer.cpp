@@ -49,25 +49,6 @@ const bool kLoaderRegistered = [] {
 
 }  // namespace
 
-// ---- AudioMixerGroup ----------------------------------------------------------------
-
-AudioMixer* AudioMixerGroup::audioMixer() const { return _mixer.Get(); }
-
-AudioMixerGroup* AudioMixerGroup::parent() const { return _parent.Get(); }
-
-float AudioMixerGroup::DbToLinear(float decibels) {
-    if (!(decibels > kMinDb)) return 0.0f;
-    return std::pow(10.0f, Mathf::Min(decibels, kMaxDb) / 20.0f);
-}
-
-float AudioMixerGroup::EffectiveGain() const {
-    float gain = DbToLinear(_volumeDb);
-    for (const AudioMixerGroup* g = parent(); g; g = g->parent()) gain *= DbToLinear(g->_volumeDb);
-    return gain;
-}
-
-// ---- AudioMixer ---------------------------------------------------------------------
-
 AudioMixer::AudioMixer() = default;
 AudioMixer::~AudioMixer() = default;
 

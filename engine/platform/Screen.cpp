@@ -14,7 +14,7 @@ struct ScreenState {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     float dpi = kDefaultDpi;
-    Rect safeArea;   // zero size: the whole screen
+    Rect safeArea;  // zero size: the whole screen
 };
 
 ScreenState& S() {

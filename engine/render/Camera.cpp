@@ -20,8 +20,8 @@ constexpr float kMinNear = 0.0001f;
 constexpr float kMinFarGap = 0.0001f;
 constexpr float kMinOrthographicSize = 0.0001f;
 
-const bool kClearFlagsRegistered = RegisterEnum<CameraClearFlags>(
-    "CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+const bool kClearFlagsRegistered =
+    RegisterEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
 
 std::vector<Ref<Camera>>& Listed() {
     static auto* list = new std::vector<Ref<Camera>>();
@@ -98,10 +98,14 @@ float Camera::farClipPlane() const {
     const float near = nearClipPlane();
     return _farClipPlane > near ? _farClipPlane : near + kMinFarGap;
 }
-void Camera::SetFarClipPlane(float distance) { _farClipPlane = distance > nearClipPlane() ? distance : nearClipPlane() + kMinFarGap; }
+void Camera::SetFarClipPlane(float distance) {
+    _farClipPlane = distance > nearClipPlane() ? distance : nearClipPlane() + kMinFarGap;
+}
 
 float Camera::orthographicSize() const { return HeldAtLeast(std::fabs(_orthographicSize), kMinOrthographicSize); }
-void Camera::SetOrthographicSize(float halfHeight) { _orthographicSize = HeldAtLeast(std::fabs(halfHeight), kMinOrthographicSize); }
+void Camera::SetOrthographicSize(float halfHeight) {
+    _orthographicSize = HeldAtLeast(std::fabs(halfHeight), kMinOrthographicSize);
+}
 
 float Camera::aspect() const {
     if (_aspect > 0.0f && std::isfinite(_aspect)) return _aspect;
@@ -128,8 +132,7 @@ int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lroun
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
-    const Matrix4x4 worldToLocal =
-        Matrix4x4::Rotate(Quaternion::Inverse(t.rotation())) * Matrix4x4::Translate(-t.position());
+    const Matrix4x4 worldToLocal = Matrix4x4::Rotate(Quaternion::Inverse(t.rotation())) * Matrix4x4::Translate(-t.position());
     return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * worldToLocal;
 }
 

@@ -127,7 +127,7 @@ private:
     float _farClipPlane = 1000.0f;
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
-    float _aspect = 0.0f;   // 0: follow the pixel rectangle
+    float _aspect = 0.0f;  // 0: follow the pixel rectangle
     Rect _rect{0.0f, 0.0f, 1.0f, 1.0f};
     float _depth = 0.0f;
     CameraClearFlags _clearFlags = CameraClearFlags::Skybox;

@@ -33,8 +33,8 @@ std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Matrix4x4& m)
 bool GeometryUtility::TestPlanesAABB(std::span<const Plane> planes, const Bounds& bounds) {
     for (const Plane& plane : planes) {
         const Vector3 n = plane.normal;
-        const float reach = std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y +
-                            std::fabs(n.z) * bounds.extents.z;
+        const float reach =
+            std::fabs(n.x) * bounds.extents.x + std::fabs(n.y) * bounds.extents.y + std::fabs(n.z) * bounds.extents.z;
         if (plane.GetDistanceToPoint(bounds.center) < -reach) return false;
     }
     return true;

@@ -11,9 +11,9 @@ namespace kiln {
 
 class Camera;
 
-/// Frustum planes and the box-against-planes test used for visibility.
-/// Pure functions; main thread or not, they touch no engine state beyond the
-/// camera they are given.
+/// Frustum planes and the box-against-planes test used for visibility tests.
+/// Pure functions; the camera form reads the camera's transform, so call it
+/// on the main thread.
 struct GeometryUtility {
     GeometryUtility() = delete;
 

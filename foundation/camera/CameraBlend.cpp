@@ -7,8 +7,8 @@
 
 namespace PelkoEngine {
 
-CameraBlend::CameraBlend(kiln::Camera& blendCamera, const CameraState& start, const CameraState& target,
-                         float duration, Easing::EaseType easeType, DOnComplete onComplete)
+CameraBlend::CameraBlend(kiln::Camera& blendCamera, const CameraState& start, const CameraState& target, float duration,
+                         Easing::EaseType easeType, DOnComplete onComplete)
     : _blendCamera(&blendCamera),
       _duration(duration),
       _easeType(easeType),

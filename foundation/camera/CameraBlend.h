@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include "foundation/camera/CameraState.h"
 #include "foundation/easing/Easing.h"
-
-#include "engine/core/Ref.h"
 
 #include <functional>
 

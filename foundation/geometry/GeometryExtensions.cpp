@@ -1,8 +1,5 @@
 #include "foundation/geometry/GeometryExtensions.h"
 
-#include "foundation/math/MathHelper.h"
-#include "foundation/physics/PhysicsHelper.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +10,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/runtime/Debug.h"
+
+#include "foundation/math/MathHelper.h"
+#include "foundation/physics/PhysicsHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,7 @@ struct JointSearch {
 
     void From(const Rigidbody* searched) {
         for (std::size_t i = joints.size(); i-- > 0;) {
-            if (i >= joints.size()) continue;   // the list shrank during a deeper search
+            if (i >= joints.size()) continue;  // the list shrank during a deeper search
             Joint* joint = joints[i];
             Rigidbody* carrier = carriers[i];
             Rigidbody* connected = joint->connectedBody();
@@ -119,8 +119,7 @@ bool IsPointInFrustrum(const Camera& camera, Vector3 point, float normBorder) {
 
 bool IsInView(const Camera& camera, Vector3 worldPoint, float normPadding) {
     const Vector3 v = camera.WorldToViewportPoint(worldPoint);
-    return v.z > 0.0f && -normPadding < v.x && v.x < 1.0f + normPadding && -normPadding < v.y &&
-           v.y < 1.0f + normPadding;
+    return v.z > 0.0f && -normPadding < v.x && v.x < 1.0f + normPadding && -normPadding < v.y && v.y < 1.0f + normPadding;
 }
 
 bool IsOnScreen(Vector3 worldPos, const Camera* camera) {
@@ -148,7 +147,7 @@ Bounds WorldToScreenBounds(const Camera& cam, const Bounds& bounds) {
 
 void ForEachCorner(const Bounds& bounds, const std::function<void(Vector3)>& action) {
     if (!action) return;
-    static constexpr float kSigns[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},
+    static constexpr float kSigns[8][3] = {{1, 1, 1},   {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1},
                                            {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}};
     const Vector3 c = bounds.center, e = bounds.extents;
     for (const auto& s : kSigns) action({c.x + s[0] * e.x, c.y + s[1] * e.y, c.z + s[2] * e.z});
@@ -172,9 +171,7 @@ void ForEachTriangle(const std::vector<int>* triangles, const DTriangleAction& a
     }
 }
 
-void ForEachTriangle(const std::vector<int>& triangles, const DTriangleAction& action) {
-    ForEachTriangle(&triangles, action);
-}
+void ForEachTriangle(const std::vector<int>& triangles, const DTriangleAction& action) { ForEachTriangle(&triangles, action); }
 
 int FindTriangle(const std::vector<int>* triangles, const DTriangleMatch& match) {
     if (!triangles || !match) return -1;

@@ -27,8 +27,7 @@ void AnalogDpad::OnUpdate() {
     RaiseEdges(_isPressedRight, _wasPressedRight, _pOnJustPressedRight, _pOnJustReleasedRight);
 }
 
-void AnalogDpad::RaiseEdges(bool isPressed, bool wasPressed, const kiln::Event<>& onPressed,
-                            const kiln::Event<>& onReleased) {
+void AnalogDpad::RaiseEdges(bool isPressed, bool wasPressed, const kiln::Event<>& onPressed, const kiln::Event<>& onReleased) {
     if (isPressed && !wasPressed) onPressed.Invoke();
     if (!isPressed && wasPressed) onReleased.Invoke();
 }

@@ -52,8 +52,7 @@ public:
     kiln::Event<> _pOnJustReleasedRight;
 
 private:
-    static void RaiseEdges(bool isPressed, bool wasPressed, const kiln::Event<>& onPressed,
-                           const kiln::Event<>& onReleased);
+    static void RaiseEdges(bool isPressed, bool wasPressed, const kiln::Event<>& onPressed, const kiln::Event<>& onReleased);
 
     std::string _horzAxis;
     std::string _vertAxis;

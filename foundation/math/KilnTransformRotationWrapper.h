@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/math/IRotation3D.h"
-
 #include "engine/core/Ref.h"
+
+#include "foundation/math/IRotation3D.h"
 
 namespace kiln {
 class Transform;

@@ -2,12 +2,13 @@
 
 #include "foundation/math/SimEqSolver.h"
 #include "foundation/math/SimpleTransform.h"
-#include "foundation/collections/ArgumentOutOfRange.h"
 
 #include "engine/core/Transform.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
+
+#include "foundation/collections/ArgumentOutOfRange.h"
 
 #include <algorithm>
 #include <array>
@@ -34,10 +35,9 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float Sign(float t) { return t >= 0.0f ? 1.0f : -1.0f; }
 
 constexpr std::array<ExponentInfo, 10> kExponents{
-    ExponentInfo(1.0f, 1.0f),       ExponentInfo(10.0f, 0.1f),     ExponentInfo(100.0f, 0.01f),
-    ExponentInfo(1000.0f, 0.001f),  ExponentInfo(1e4f, 1e-4f),     ExponentInfo(1e5f, 1e-5f),
-    ExponentInfo(1e6f, 1e-6f),      ExponentInfo(1e7f, 1e-7f),     ExponentInfo(1e8f, 1e-8f),
-    ExponentInfo(1e9f, 1e-9f)};
+    ExponentInfo(1.0f, 1.0f),  ExponentInfo(10.0f, 0.1f), ExponentInfo(100.0f, 0.01f), ExponentInfo(1000.0f, 0.001f),
+    ExponentInfo(1e4f, 1e-4f), ExponentInfo(1e5f, 1e-5f), ExponentInfo(1e6f, 1e-6f),   ExponentInfo(1e7f, 1e-7f),
+    ExponentInfo(1e8f, 1e-8f), ExponentInfo(1e9f, 1e-9f)};
 
 // Ties go to the even neighbour whatever the floating-point rounding mode.
 double RoundHalfEven(double value) {
@@ -86,17 +86,15 @@ float RoundToPrecision(float n, int decimalPlaces) {
 
 double RoundToPrecision(double n, int decimalPlaces) {
     if (decimalPlaces < 0 || decimalPlaces > 15) {
-        throw PelkoEngine::ArgumentOutOfRange("digits", decimalPlaces,
-                                              "Rounding digits must be between 0 and 15, inclusive.");
+        throw PelkoEngine::ArgumentOutOfRange("digits", decimalPlaces, "Rounding digits must be between 0 and 15, inclusive.");
     }
-    if (!std::isfinite(n) || std::fabs(n) >= 1e16) return n;   // no fractional digits left to round
+    if (!std::isfinite(n) || std::fabs(n) >= 1e16) return n;  // no fractional digits left to round
     const double power = std::pow(10.0, decimalPlaces);
     return RoundHalfEven(n * power) / power;
 }
 
 Vector3 RoundVector3ToPrecision(Vector3 v, int decimalPlaces) {
-    return {RoundToPrecision(v.x, decimalPlaces), RoundToPrecision(v.y, decimalPlaces),
-            RoundToPrecision(v.z, decimalPlaces)};
+    return {RoundToPrecision(v.x, decimalPlaces), RoundToPrecision(v.y, decimalPlaces), RoundToPrecision(v.z, decimalPlaces)};
 }
 
 bool ApproxEquals(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
@@ -154,17 +152,15 @@ float GetArcDistance(Vector3 originPosition, Quaternion originRotation, Vector3 
     return r * TAU * alpha / 360.0f;
 }
 
-float GetCircleRadius(float maxSpeed, float grip, float gravity) {
-    return std::fabs(maxSpeed * maxSpeed / (grip * gravity));
-}
+float GetCircleRadius(float maxSpeed, float grip, float gravity) { return std::fabs(maxSpeed * maxSpeed / (grip * gravity)); }
 
 float GetMaxSpeed(float radius, float grip, float gravity) {
     if (std::isinf(radius) || std::isnan(radius)) radius = 10000.0f;
     return std::sqrt(std::fabs(radius * grip * gravity));
 }
 
-float GetMaxSpeed(Vector3 originPosition, Quaternion originRotation, Vector3 destinationPosition,
-                  float destinationSpeed, float grip, float deceleration, float gravity) {
+float GetMaxSpeed(Vector3 originPosition, Quaternion originRotation, Vector3 destinationPosition, float destinationSpeed,
+                  float grip, float deceleration, float gravity) {
     const float r = GetCircleRadius(originPosition, originRotation, destinationPosition);
     const float arc = GetArcDistance(originPosition, originRotation, destinationPosition);
     return std::max(1.0f, std::min(GetMaxSpeed(r, grip, gravity), arc * deceleration + destinationSpeed));
@@ -198,8 +194,7 @@ void GetAxesFromQuaternion(Quaternion quat, Vector3& outRight, Vector3& outUp, V
 Vector3 GetBoxMaxCorner(Quaternion boxRot, Vector3 direction) {
     Vector3 right, up, forward;
     GetAxesFromQuaternion(boxRot, right, up, forward);
-    return {Sign(Vector3::Dot(right, direction)), Sign(Vector3::Dot(up, direction)),
-            Sign(Vector3::Dot(forward, direction))};
+    return {Sign(Vector3::Dot(right, direction)), Sign(Vector3::Dot(up, direction)), Sign(Vector3::Dot(forward, direction))};
 }
 
 Vector3 RandomOnUnitCircle() {
@@ -327,8 +322,7 @@ Vector3 TripleProduct(Vector3 a, Vector3 b, Vector3 c) { return b * Vector3::Dot
 
 Vector3 GetUphillVector(Vector3 groundNormal) { return (Vector3::up() - groundNormal * groundNormal.y).normalized(); }
 
-void CombineTransforms(Vector3 posA, Quaternion rotA, Vector3 posB, Quaternion rotB, Vector3& outPosR,
-                       Quaternion& outRotR) {
+void CombineTransforms(Vector3 posA, Quaternion rotA, Vector3 posB, Quaternion rotB, Vector3& outPosR, Quaternion& outRotR) {
     outPosR = posA + rotA * posB;
     outRotR = rotA * rotB;
 }
@@ -428,8 +422,7 @@ bool SolveQuadratic(float a, float b, float c, float& outR1, float& outR2) {
 
 // --- Closest points ---------------------------------------------------------
 
-bool ClosestPointOnLines(Vector3 pointA, Vector3 dirA, Vector3 pointB, Vector3 dirB, float& outCoeffA,
-                         float& outCoeffB) {
+bool ClosestPointOnLines(Vector3 pointA, Vector3 dirA, Vector3 pointB, Vector3 dirB, float& outCoeffA, float& outCoeffB) {
     SimEqSolver::Matrix& eqs = ClosestPointOnLinesEqs();
     eqs[0][0] = Vector3::Dot(dirA, dirA);
     eqs[0][1] = -Vector3::Dot(dirA, dirB);

@@ -58,9 +58,9 @@ bool ApproxEquals(kiln::Vector3 a, kiln::Vector3 b, float tolerance);
 bool SameSideOfZero(float a, float b);
 /// One below 0 and the other above 0.
 bool OppositeSidesOfZero(float a, float b);
-bool IsInOpenRange(float val, float min, float max);     // min < val < max
-bool IsInClosedRange(float val, float min, float max);   // min <= val <= max
-bool IsBetween01(float val);                             // 0 < val < 1
+bool IsInOpenRange(float val, float min, float max);    // min < val < max
+bool IsInClosedRange(float val, float min, float max);  // min <= val <= max
+bool IsBetween01(float val);                            // 0 < val < 1
 constexpr float Square(float n) { return n * n; }
 
 // --- Angles and circles -------------------------------------------------------
@@ -79,8 +79,7 @@ float GetAxisAndAngle(kiln::Vector3 fromVecA, kiln::Vector3 toVecB, kiln::Vector
 float GetCircleRadius(kiln::Vector3 originPosition, kiln::Quaternion originRotation, kiln::Vector3 destinationPosition);
 /// originPosition + (originRotation * left) * sign(g) * r, g the signed angle
 /// (about the object's up) from the facing direction to the destination.
-kiln::Vector3 GetCircleCenter(kiln::Vector3 originPosition, kiln::Quaternion originRotation,
-                              kiln::Vector3 destinationPosition);
+kiln::Vector3 GetCircleCenter(kiln::Vector3 originPosition, kiln::Quaternion originRotation, kiln::Vector3 destinationPosition);
 /// The length of the arc from origin to destination around GetCircleCenter;
 /// +infinity when the radius is infinite or NaN.
 float GetArcDistance(kiln::Vector3 originPosition, kiln::Quaternion originRotation, kiln::Vector3 destinationPosition);
@@ -100,8 +99,7 @@ void QuaternionToAxisAngleRad(kiln::Quaternion q, kiln::Vector3& outAxis, float&
 /// inverse(from) * to.
 kiln::Quaternion GetRelativeQuaternion(kiln::Quaternion from, kiln::Quaternion to);
 /// The three axes of the rotation matrix of quat (not normalised).
-void GetAxesFromQuaternion(kiln::Quaternion quat, kiln::Vector3& outRight, kiln::Vector3& outUp,
-                           kiln::Vector3& outForward);
+void GetAxesFromQuaternion(kiln::Quaternion quat, kiln::Vector3& outRight, kiln::Vector3& outUp, kiln::Vector3& outForward);
 /// The local corner of a unit box rotated by boxRot that lies furthest along
 /// direction: (sign(right . d), sign(up . d), sign(forward . d)).
 kiln::Vector3 GetBoxMaxCorner(kiln::Quaternion boxRot, kiln::Vector3 direction);
@@ -208,8 +206,8 @@ bool SolveQuadratic(float a, float b, float c, float& outR1, float& outR2);
 /// The parameters of the closest points pointA + coeffA * dirA and pointB +
 /// coeffB * dirB of two lines, and true; parallel lines or a zero direction
 /// give false with both 0. Uses one shared solver: not re-entrant.
-bool ClosestPointOnLines(kiln::Vector3 pointA, kiln::Vector3 dirA, kiln::Vector3 pointB, kiln::Vector3 dirB,
-                         float& outCoeffA, float& outCoeffB);
+bool ClosestPointOnLines(kiln::Vector3 pointA, kiln::Vector3 dirA, kiln::Vector3 pointB, kiln::Vector3 dirB, float& outCoeffA,
+                         float& outCoeffB);
 /// The parameter of the point pointB + coeffB * dirB nearest pointA, and
 /// true; a zero direction gives false and 0.
 bool ClosestPointOnLine(kiln::Vector3 pointA, kiln::Vector3 pointB, kiln::Vector3 dirB, float& outCoeffB);

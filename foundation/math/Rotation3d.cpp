@@ -29,10 +29,14 @@ void Rotation3d::_pRight(Vector3 value) {
 
 Vector3 Rotation3d::operator[](int axis) const {
     switch (axis) {
-        case 0: return _right;
-        case 1: return _up;
-        case 2: return _forward;
-        default: return Vector3::zero();
+        case 0:
+            return _right;
+        case 1:
+            return _up;
+        case 2:
+            return _forward;
+        default:
+            return Vector3::zero();
     }
 }
 

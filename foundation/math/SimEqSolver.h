@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace MathHelper {
@@ -52,12 +53,12 @@ private:
     /// Element of logical row r and logical column c.
     float& L(int r, int c) { return _lm[static_cast<std::size_t>(_rm[r] * _nc + _cm[c])]; }
 
-    std::vector<float> _lm;   // _nr x _nc, row-major
+    std::vector<float> _lm;  // _nr x _nc, row-major
     int _nr = 0;
     int _nc = 0;
-    std::vector<int> _rm;     // logical row -> row of _lm
-    std::vector<int> _cm;     // logical column -> column of _lm
-    std::vector<int> _cmi;    // column of _lm -> logical column, filled by Solve
+    std::vector<int> _rm;   // logical row -> row of _lm
+    std::vector<int> _cm;   // logical column -> column of _lm
+    std::vector<int> _cmi;  // column of _lm -> logical column, filled by Solve
     int _pr = -1;
     int _pc = -1;
     float _pv = 0.0f;

@@ -2,8 +2,7 @@
 
 #include "engine/core/Transform.h"
 
-SimpleTransform::SimpleTransform(kiln::Vector3 position, kiln::Quaternion rotation)
-    : _position(position), _rotation(rotation) {}
+SimpleTransform::SimpleTransform(kiln::Vector3 position, kiln::Quaternion rotation) : _position(position), _rotation(rotation) {}
 
 SimpleTransform::SimpleTransform(const kiln::Transform& transform)
     : SimpleTransform(transform.position(), transform.rotation()) {}
@@ -14,6 +13,5 @@ void SimpleTransform::SetIdentity() {
 }
 
 std::string SimpleTransform::ToString() const {
-    return "[" + right().ToString() + "," + up().ToString() + "," + forward().ToString() + "," +
-           _position.ToString() + "]";
+    return "[" + right().ToString() + "," + up().ToString() + "," + forward().ToString() + "," + _position.ToString() + "]";
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/math/Rotation3d.h"
-
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
+
+#include "foundation/math/Rotation3d.h"
 
 #include <string>
 

@@ -32,9 +32,12 @@ void Transform2d::IsRotated(bool value) {
 
 Vector2 Transform2d::operator[](int axis) const {
     switch (axis) {
-        case 0: return _xaxis;
-        case 1: return _yaxis;
-        default: return Vector2::zero();
+        case 0:
+            return _xaxis;
+        case 1:
+            return _yaxis;
+        default:
+            return Vector2::zero();
     }
 }
 

@@ -1,11 +1,11 @@
 #include "foundation/physics/PhysicsHelper.h"
 
-#include "foundation/math/MathHelper.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+
+#include "foundation/math/MathHelper.h"
 
 #include <algorithm>
 #include <array>
@@ -31,13 +31,11 @@ float CalculateBrakingImpulse(float invMassA, float invMassB, float velA, float 
     return std::max(-maxImpulse, std::min(impulse, maxImpulse));
 }
 
-float CalculateFrictionImpulse(float invMassA, float invMassB, float velA, float velB, float normalImpulse,
-                               float frictionCoeff) {
+float CalculateFrictionImpulse(float invMassA, float invMassB, float velA, float velB, float normalImpulse, float frictionCoeff) {
     return CalculateBrakingImpulse(invMassA, invMassB, velA, velB, std::fabs(normalImpulse * frictionCoeff));
 }
 
-bool DoBoundsCollisionTest(const kiln::Bounds& boundsA, const kiln::Bounds& boundsB, Vector3& outNormal,
-                           float& outPenetration) {
+bool DoBoundsCollisionTest(const kiln::Bounds& boundsA, const kiln::Bounds& boundsB, Vector3& outNormal, float& outPenetration) {
     const Vector3 minA = boundsA.min(), maxA = boundsA.max();
     const Vector3 minB = boundsB.min(), maxB = boundsB.max();
     const std::array<float, 6> overlaps = {maxB.y - minA.y, maxA.y - minB.y, maxA.x - minB.x,
@@ -90,8 +88,6 @@ void GetJointsAndTheirRigidbodies(std::vector<kiln::Joint*>& outJoints, std::vec
     }
 }
 
-float GetInitialVelocityToAchieveTrajectoryHeight(float height) {
-    return std::sqrt(height * -2.0f * kiln::Physics::gravity().y);
-}
+float GetInitialVelocityToAchieveTrajectoryHeight(float height) { return std::sqrt(height * -2.0f * kiln::Physics::gravity().y); }
 
 }  // namespace PelkoPhysics::PhysicsHelper

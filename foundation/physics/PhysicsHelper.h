@@ -28,8 +28,7 @@ float CalculateCollisionImpulse(float invMassA, float invMassB, float velA, floa
 /// The impulse that removes the relative speed, held to -maxImpulse .. maxImpulse.
 float CalculateBrakingImpulse(float invMassA, float invMassB, float velA, float velB, float maxImpulse);
 /// CalculateBrakingImpulse capped at abs(normalImpulse * frictionCoeff).
-float CalculateFrictionImpulse(float invMassA, float invMassB, float velA, float velB, float normalImpulse,
-                               float frictionCoeff);
+float CalculateFrictionImpulse(float invMassA, float invMassB, float velA, float velB, float normalImpulse, float frictionCoeff);
 
 /// Overlap of two axis-aligned boxes. outPenetration is the smallest of the
 /// six face overlaps (negative: the smallest gap) and outNormal the direction

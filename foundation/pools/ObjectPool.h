@@ -5,7 +5,9 @@
 #include "foundation/pools/detail/PoolList.h"
 
 #include <concepts>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,16 +73,28 @@ public:
 
     class Iterator {
     public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        Iterator() = default;
         explicit Iterator(const Node* node) : _node(node) {}
         const T& operator*() const { return _node->Value(); }
         Iterator& operator++() {
             _node = _node->Next();
             return *this;
         }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
         bool operator==(const Iterator& other) const { return _node == other._node; }
 
     private:
-        const Node* _node;
+        const Node* _node = nullptr;
     };
     Iterator begin() const { return Iterator(First()); }
     Iterator end() const { return Iterator(nullptr); }
@@ -194,6 +208,13 @@ public:
     public:
         class Iterator {
         public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = T;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const T*;
+            using reference = T;
+
+            Iterator() = default;
             explicit Iterator(const Node* node) : _node(node), _next(node ? node->Next() : nullptr) {}
             T operator*() const { return _node->Value(); }
             Iterator& operator++() {
@@ -201,11 +222,16 @@ public:
                 _next = _node ? _node->Next() : nullptr;
                 return *this;
             }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++*this;
+                return before;
+            }
             bool operator==(const Iterator& other) const { return _node == other._node; }
 
         private:
-            const Node* _node;
-            const Node* _next;
+            const Node* _node = nullptr;
+            const Node* _next = nullptr;
         };
         explicit ActiveObjectsRange(const detail::PoolList& list) : _list(&list) {}
         Iterator begin() const { return Iterator(static_cast<const Node*>(_list->firstNode())); }

@@ -1,7 +1,7 @@
 #include "engine/anim/detail/PoseBindings.h"
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/anim/Messages.h"
+#include "engine/core/Messages.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"

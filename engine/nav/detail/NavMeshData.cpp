@@ -415,9 +415,16 @@ void NavMeshData::SetObstacle(InstanceID obstacle, const NavObstacleBox& box) {
     const float center[3] = {box.center.x, (bottom + top) * 0.5f, box.center.z};
     const float halfExtents[3] = {box.halfExtents.x + _settings.agentRadius, (top - bottom) * 0.5f,
                                   box.halfExtents.z + _settings.agentRadius};
+    // A box square to the axes carves as a tight axis-aligned box: it touches
+    // fewer tiles than a turned one, whose bounds Detour takes as a circle.
+    const float quarterTurns = box.yawDegrees / 90.0f;
+    const bool square = std::fabs(quarterTurns - std::round(quarterTurns)) < 0.01f;
+    const bool sideways = square && (static_cast<long>(std::lround(quarterTurns)) % 2 != 0);
     const float reach = 1.41f * std::max(halfExtents[0], halfExtents[2]);
-    const float bmin[3] = {center[0] - reach, bottom, center[2] - reach};
-    const float bmax[3] = {center[0] + reach, top, center[2] + reach};
+    const float reachX = square ? halfExtents[sideways ? 2 : 0] : reach;
+    const float reachZ = square ? halfExtents[sideways ? 0 : 2] : reach;
+    const float bmin[3] = {center[0] - reachX, bottom, center[2] - reachZ};
+    const float bmax[3] = {center[0] + reachX, top, center[2] + reachZ};
     dtCompressedTileRef touched[32];
     int touchedCount = 0;
     _tileCache->queryTiles(bmin, bmax, touched, &touchedCount, 32);
@@ -427,7 +434,8 @@ void NavMeshData::SetObstacle(InstanceID obstacle, const NavObstacleBox& box) {
                           "' touches more than 8 tiles; only some are carved");
     }
     dtObstacleRef ref = 0;
-    const dtStatus status = _tileCache->addBoxObstacle(center, halfExtents, box.yawDegrees * Mathf::Deg2Rad, &ref);
+    const dtStatus status = square ? _tileCache->addBoxObstacle(bmin, bmax, &ref)
+                                   : _tileCache->addBoxObstacle(center, halfExtents, box.yawDegrees * Mathf::Deg2Rad, &ref);
     if (dtStatusFailed(status)) {
         if (!_obstacleLimitReported) {
             const Object* component = FindLive(obstacle);

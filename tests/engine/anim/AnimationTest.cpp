@@ -2,7 +2,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationState.h"
-#include "engine/anim/Messages.h"
+#include "engine/core/Messages.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"

@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/Messages.h"
+#include "engine/core/Messages.h"
 #include "engine/anim/StateMachineBehaviour.h"
 
 #include "engine/core/Behaviour.h"

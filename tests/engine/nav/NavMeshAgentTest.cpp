@@ -105,9 +105,10 @@ struct GapCourse {
         navtest::AddBox(world, "Near", {0.0f, -0.5f, -6.0f}, {6.0f, 1.0f, 8.0f});
         navtest::AddBox(world, "Far", {0.0f, -0.5f, 6.0f}, {6.0f, 1.0f, 8.0f});
         kiln::GameObject& start = world.CreateObject("LinkStart");
-        start.transform().SetPosition({0.0f, 0.0f, -2.4f});
+        // Both ends placed above the floor, as markers often are: dropped onto it.
+        start.transform().SetPosition({0.0f, 0.8f, -2.4f});
         kiln::GameObject& end = world.CreateObject("LinkEnd");
-        end.transform().SetPosition({0.0f, 0.3f, 2.4f});   // a little above the floor: dropped onto it
+        end.transform().SetPosition({0.0f, 0.8f, 2.4f});
         link = world.CreateObject("Link").AddComponent<kiln::OffMeshLink>();
         link->SetStartTransform(&start.transform());
         link->SetEndTransform(&end.transform());

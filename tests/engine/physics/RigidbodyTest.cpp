@@ -182,18 +182,22 @@ TEST(RigidbodyTest, ConstraintsFreezeWorldAxes) {
     EXPECT_TRUE(SameRotation(body.transform().rotation(), Quaternion::identity()));
 }
 
-TEST(RigidbodyTest, TeleportsMoveTheBodyWithoutPushing) {
+TEST(RigidbodyTest, TeleportsMoveTheBodyAtOnceAndKeepItsVelocity) {
     kiln::test::World world;
     Ground(world);
     Rigidbody& body = Box(world, "Body", {0, 0.5f, 0});
     world.Step(5);
-    body.SetPosition({10, 0.5f, 0});
-    EXPECT_TRUE(Near(body.transform().position(), {10, 0.5f, 0}));
-    EXPECT_TRUE(Near(body.position(), {10, 0.5f, 0}, 1e-4f));
-    body.transform().SetPosition({-10, 0.5f, 0});
+    body.SetPosition({10, 3, 0});
+    EXPECT_TRUE(Near(body.transform().position(), {10, 3, 0}));
+    EXPECT_TRUE(Near(body.position(), {10, 3, 0}, 1e-4f));
+    world.Step(50);
+    EXPECT_TRUE(Near(body.transform().position(), {10, 0.5f, 0}, 0.01f));
+    body.SetVelocity({0, 0, 2});
+    body.transform().SetPosition({-10, 3, 0});   // the transform teleports too
     world.Step();
-    EXPECT_NEAR(body.transform().position().x, -10.0f, 1e-3f);
-    EXPECT_NEAR(body.velocity().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(body.transform().position().x, -10.0f, 1e-4f);
+    EXPECT_NEAR(body.transform().position().z, 0.04f, 1e-3f);
+    EXPECT_NEAR(body.velocity().z, 2.0f, 1e-3f);
 }
 
 TEST(RigidbodyTest, CopiesKeepTheirPhysicsFields) {

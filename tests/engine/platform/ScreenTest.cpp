@@ -23,7 +23,7 @@ TEST(ScreenTest, HeadlessDefaultsAndSettersWithResetPerWorld) {
         EXPECT_FLOAT_EQ(Screen::dpi(), 420);
         EXPECT_EQ(Screen::safeArea(), Rect(0, 100, 1080, 1700));
 
-        Screen::SetResolution(1000, 1000);   // the safe area is clipped to the new size
+        Screen::SetResolution(1000, 1000);  // the safe area is clipped to the new size
         EXPECT_EQ(Screen::safeArea(), Rect(0, 100, 1000, 900));
         Screen::SetSafeArea({});
         EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1000, 1000));

@@ -7,6 +7,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
 #include "engine/test/World.h"
+
 #include "tests/engine/math/MathExpect.h"
 #include "tests/engine/scene/TempContent.h"
 
@@ -27,7 +28,7 @@ TEST(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     World world;
     EXPECT_EQ(Camera::main(), nullptr);
     Camera& side = MakeCamera(world, "Side");
-    EXPECT_EQ(Camera::main(), nullptr);   // untagged cameras are listed but never main
+    EXPECT_EQ(Camera::main(), nullptr);  // untagged cameras are listed but never main
     Camera& first = MakeCamera(world, "First", true);
     Camera& second = MakeCamera(world, "Second", true);
     EXPECT_EQ(Camera::main(), &first);
@@ -36,7 +37,7 @@ TEST(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
 
     first.SetEnabled(false);
     EXPECT_EQ(Camera::main(), &second);
-    first.SetEnabled(true);   // back at the end of the list
+    first.SetEnabled(true);  // back at the end of the list
     EXPECT_EQ(Camera::main(), &second);
     second.gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), &first);
@@ -48,21 +49,21 @@ TEST(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
 TEST(CameraTest, PerspectivePointsLandWhereTheFieldOfViewSays) {
     World world;
     Camera& camera = MakeCamera(world, "Eye");
-    camera.SetFieldOfView(90);   // tan(45) = 1: the view is as high as it is far
+    camera.SetFieldOfView(90);  // tan(45) = 1: the view is as high as it is far
     const float aspect = 1280.0f / 720.0f;
     EXPECT_FLOAT_EQ(camera.aspect(), aspect);
 
     EXPECT_TRUE(Near(camera.WorldToViewportPoint({0, 0, 10}), {0.5f, 0.5f, 10}));
     EXPECT_TRUE(Near(camera.WorldToViewportPoint({0, 10, 10}), {0.5f, 1, 10}));
     EXPECT_TRUE(Near(camera.WorldToViewportPoint({10 * aspect, -10, 10}), {1, 0, 10}));
-    EXPECT_TRUE(Near(camera.WorldToScreenPoint({0, -10, 10}), {640, 0, 10}));   // y = 0 at the bottom
+    EXPECT_TRUE(Near(camera.WorldToScreenPoint({0, -10, 10}), {640, 0, 10}));  // y = 0 at the bottom
     EXPECT_TRUE(Near(camera.WorldToScreenPoint({0, 0, 10}), {640, 360, 10}));
     // Behind the camera: z says so, x and y mirror.
     const Vector3 behind = camera.WorldToViewportPoint({0, 10, -10});
     EXPECT_FLOAT_EQ(behind.z, -10);
     EXPECT_NEAR(behind.y, 0, 1e-5f);
 
-    camera.transform().SetPositionAndRotation({5, 0, 0}, Quaternion::Euler(0, 90, 0));   // now looks along +x
+    camera.transform().SetPositionAndRotation({5, 0, 0}, Quaternion::Euler(0, 90, 0));  // now looks along +x
     EXPECT_TRUE(Near(camera.WorldToViewportPoint({15, 0, 0}), {0.5f, 0.5f, 10}));
     EXPECT_TRUE(Near(camera.WorldToViewportPoint({15, 0, -10 * aspect}), {1, 0.5f, 10}));
 }
@@ -72,7 +73,7 @@ TEST(CameraTest, ConversionsRoundTripForEveryKindOfCamera) {
         const char* name;
         bool orthographic;
         Rect rect;
-        float aspect;   // 0: from the screen
+        float aspect;  // 0: from the screen
         Quaternion rotation;
     };
     const Case cases[] = {
@@ -142,7 +143,7 @@ TEST(CameraTest, PixelRectFollowsTheScreenAndTheViewportRect) {
     EXPECT_TRUE(Near(camera.WorldToScreenPoint({0, 0, 10}), {960, 360, 10}));
 
     Screen::SetResolution(800, 600);
-    camera.SetRect({-1, 0.5f, 5, 5});   // clipped to the screen
+    camera.SetRect({-1, 0.5f, 5, 5});  // clipped to the screen
     EXPECT_EQ(camera.pixelWidth(), 800);
     EXPECT_EQ(camera.pixelHeight(), 300);
     EXPECT_FLOAT_EQ(camera.pixelRect().y, 300);
@@ -151,7 +152,7 @@ TEST(CameraTest, PixelRectFollowsTheScreenAndTheViewportRect) {
     camera.ResetAspect();
     EXPECT_FLOAT_EQ(camera.aspect(), 800.0f / 300.0f);
     camera.SetRect({0.3f, 0.3f, 0, 0});
-    EXPECT_EQ(camera.pixelWidth(), 1);   // never 0: conversions divide by it
+    EXPECT_EQ(camera.pixelWidth(), 1);  // never 0: conversions divide by it
     EXPECT_FLOAT_EQ(camera.aspect(), 1);
 }
 

@@ -1,8 +1,9 @@
 #include "engine/render/GeometryUtility.h"
 
+#include "engine/render/Camera.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(GeometryUtilityTest, BoxesAgainstTheViewVolume) {
     Camera& camera = *eye.AddComponent<Camera>();
     camera.SetFieldOfView(90);
     camera.SetFarClipPlane(100);
-    eye.transform().SetPositionAndRotation({0, 0, -5}, Quaternion::Euler(0, 90, 0));   // looks along +x
+    eye.transform().SetPositionAndRotation({0, 0, -5}, Quaternion::Euler(0, 90, 0));  // looks along +x
     const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
 
     // Every plane faces inwards: a point on the axis in the middle is inside all.

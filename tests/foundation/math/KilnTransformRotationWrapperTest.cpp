@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/test/World.h"
+
 #include "tests/engine/math/MathExpect.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
 #include "tests/engine/math/MathExpect.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +35,15 @@ TEST(MathHelperTest, FloatRoundingGoesHalfAwayFromZeroAndChecksThePlaces) {
         int places;
         float expected;
     };
-    const Case cases[] = {{2.5f, 0, 3.0f}, {-2.5f, 0, -3.0f}, {1.2345f, 2, 1.23f}, {0.125f, 2, 0.13f}, {-0.125f, 2, -0.13f},
-                          {7.0f, 9, 7.0f}};
+    const Case cases[] = {{2.5f, 0, 3.0f},    {-2.5f, 0, -3.0f},    {1.2345f, 2, 1.23f},
+                          {0.125f, 2, 0.13f}, {-0.125f, 2, -0.13f}, {7.0f, 9, 7.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.n << " to " << c.places);
         EXPECT_FLOAT_EQ(MathHelper::RoundToPrecision(c.n, c.places), c.expected);
     }
     EXPECT_THROW(MathHelper::RoundToPrecision(1.0f, -1), std::out_of_range);
     EXPECT_THROW(MathHelper::RoundToPrecision(1.0f, 10), std::out_of_range);
-    EXPECT_TRUE(Near(MathHelper::RoundVector3ToPrecision({1.26f, -0.5f, 3.14159f}, 1), {1.3f, -1.0f, 3.1f}));
+    EXPECT_TRUE(Near(MathHelper::RoundVector3ToPrecision({1.26f, -0.56f, 3.14159f}, 1), {1.3f, -0.6f, 3.1f}));
 }
 
 TEST(MathHelperTest, DoubleRoundingGoesToEven) {
@@ -142,7 +143,7 @@ TEST(MathHelperTest, WrapFamilies) {
     EXPECT_EQ(MathHelper::Wrap(7, 2, 2), 7);
     EXPECT_EQ(MathHelper::Wrap(-1, 0, 5), 4);
     EXPECT_EQ(MathHelper::Wrap(12, 0, 5), 2);
-    EXPECT_EQ(MathHelper::Wrap(std::numeric_limits<int>::min(), 0, 7), 5);   // no overflow on the way
+    EXPECT_EQ(MathHelper::Wrap(std::numeric_limits<int>::min(), 0, 7), 5);  // no overflow on the way
     EXPECT_EQ(MathHelper::Wrap(std::numeric_limits<int>::max(), -1, std::numeric_limits<int>::max()), -1);
     EXPECT_FLOAT_EQ(MathHelper::Wrap01(-0.25f), 0.75f);
     EXPECT_FLOAT_EQ(MathHelper::Wrap01(1.5f), 0.5f);
@@ -157,7 +158,7 @@ TEST(MathHelperTest, QuaternionHelpers) {
     MathHelper::QuaternionToAxisAngleRad(Quaternion::identity(), axis, angle);
     EXPECT_FLOAT_EQ(angle, 0);
     EXPECT_TRUE(Near(axis, {1, 0, 0}));
-    MathHelper::QuaternionToAxisAngleRad(Quaternion(0, 0, 0, 2), axis, angle);   // normalised first
+    MathHelper::QuaternionToAxisAngleRad(Quaternion(0, 0, 0, 2), axis, angle);  // normalised first
     EXPECT_FLOAT_EQ(angle, 0);
 
     const Quaternion from = Quaternion::Euler(10, 20, 30), to = Quaternion::Euler(-40, 5, 60);
@@ -203,16 +204,16 @@ TEST(MathHelperTest, LambdaSmoothingUsesHalfLives) {
     EXPECT_FLOAT_EQ(MathHelper::LambdaDecay(0, 0.01f), 1);
     EXPECT_FLOAT_EQ(MathHelper::LambdaDecay(-1, 0.01f), 1);
     EXPECT_FLOAT_EQ(MathHelper::LambdaDecay(4.0f, 1.0f, 1.0f), 2);
-    EXPECT_FLOAT_EQ(MathHelper::LambdaApproach(0.0f, 10.0f, 0.0f, 0.1f), 10);   // lands on the target
+    EXPECT_FLOAT_EQ(MathHelper::LambdaApproach(0.0f, 10.0f, 0.0f, 0.1f), 10);  // lands on the target
     EXPECT_FLOAT_EQ(MathHelper::LambdaApproach(0.0f, 10.0f, 1.0f, 1.0f), 5);
-    EXPECT_FLOAT_EQ(MathHelper::LambdaApproach(0.0f, 10.0f, 1.0f, -1.0f), 0);   // clamped, never away
+    EXPECT_FLOAT_EQ(MathHelper::LambdaApproach(0.0f, 10.0f, 1.0f, -1.0f), 0);  // clamped, never away
     EXPECT_TRUE(Near(MathHelper::LambdaApproach(Vector3(0, 2, 4), Vector3(2, 2, 0), 1.0f, 1.0f), {1, 2, 2}));
     const Quaternion half =
         MathHelper::LambdaApproach(Quaternion::identity(), Quaternion::AngleAxis(90, Vector3::up()), 1.0f, 1.0f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), half), 45, 0.01f);
-    EXPECT_TRUE(SameRotation(
-        MathHelper::LambdaApproach(Quaternion::identity(), Quaternion::AngleAxis(90, Vector3::up()), 0.0f, 1.0f),
-        Quaternion::AngleAxis(90, Vector3::up())));
+    EXPECT_TRUE(
+        SameRotation(MathHelper::LambdaApproach(Quaternion::identity(), Quaternion::AngleAxis(90, Vector3::up()), 0.0f, 1.0f),
+                     Quaternion::AngleAxis(90, Vector3::up())));
 }
 
 TEST(MathHelperTest, FrameTimeFormsReadTheLastFrame) {
@@ -243,14 +244,14 @@ TEST(MathHelperTest, StepSpringMovesAndReportsTheEnergyChange) {
     EXPECT_FLOAT_EQ(vel, -1);
     EXPECT_FLOAT_EQ(energy, 0.0625f);
 
-    pos = 0, vel = 0;   // an outside force pushes from rest
+    pos = 0, vel = 0;  // an outside force pushes from rest
     MathHelper::StepSpring(pos, vel, 1, 1, 4, 2, 1);
     EXPECT_FLOAT_EQ(pos, 1);
     EXPECT_FLOAT_EQ(vel, 2);
 }
 
 TEST(MathHelperTest, VectorProjectionsAndRotations) {
-    EXPECT_TRUE(Near(MathHelper::ProjectVector3({1, 2, 3}, {0, 2, 0}), {0, 8, 0}));   // axis not normalised
+    EXPECT_TRUE(Near(MathHelper::ProjectVector3({1, 2, 3}, {0, 2, 0}), {0, 8, 0}));  // axis not normalised
     EXPECT_TRUE(Near(MathHelper::ClipVector3({1, 2, 3}, {0, 1, 0}), {1, 0, 3}));
     const Vector2 p2 = MathHelper::ProjectVector2({3, 4}, {1, 0});
     const Vector2 c2 = MathHelper::ClipVector2({3, 4}, {1, 0});
@@ -329,8 +330,8 @@ TEST(MathHelperTest, ExtentsAndBoundsThroughEveryTransformKind) {
         EXPECT_TRUE(Near(b.extents, {3, 2, 1}));
     }
     const Bounds world6 = MathHelper::TransformBounds(simple, local);
-    for (const Bounds& b : {MathHelper::InverseTransformBounds(object.transform(), world6),
-                            MathHelper::InverseTransformBounds(simple, world6)}) {
+    for (const Bounds& b :
+         {MathHelper::InverseTransformBounds(object.transform(), world6), MathHelper::InverseTransformBounds(simple, world6)}) {
         EXPECT_TRUE(Near(b.center, local.center));
         EXPECT_TRUE(Near(b.extents, local.extents));
     }
@@ -343,7 +344,7 @@ TEST(MathHelperTest, ExtentsAndBoundsThroughEveryTransformKind) {
 TEST(MathHelperTest, PlanesFollowTheTransform) {
     kiln::test::World world;
     kiln::GameObject& object = world.CreateObject("Frame");
-    const Plane ground(Vector3::up(), 2.0f);   // y = -2
+    const Plane ground(Vector3::up(), 2.0f);  // y = -2
 
     const Plane same = MathHelper::TransformPlane(&object.transform(), ground);
     EXPECT_TRUE(Near(same.normal, ground.normal));
@@ -365,7 +366,7 @@ TEST(MathHelperTest, QuadraticRoots) {
     EXPECT_TRUE(MathHelper::SolveQuadratic(1, 0, -4, r1, r2));
     EXPECT_FLOAT_EQ(r1, -2);
     EXPECT_FLOAT_EQ(r2, 2);
-    EXPECT_TRUE(MathHelper::SolveQuadratic(-1, 0, 4, r1, r2));   // a < 0: the order follows the formula
+    EXPECT_TRUE(MathHelper::SolveQuadratic(-1, 0, 4, r1, r2));  // a < 0: the order follows the formula
     EXPECT_FLOAT_EQ(r1, 2);
     EXPECT_FLOAT_EQ(r2, -2);
     EXPECT_FALSE(MathHelper::SolveQuadratic(0, 2, 1, r1, r2));

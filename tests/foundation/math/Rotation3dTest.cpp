@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Quaternion.h"
 #include "engine/test/World.h"
+
 #include "tests/engine/math/MathExpect.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(Rotation3dTest, IdentityHasUnitAxesAndLeavesVectorsAlone) {
     EXPECT_TRUE(Near(r._pUp(), {0, 1, 0}));
     EXPECT_TRUE(Near(r._pForward(), {0, 0, 1}));
     EXPECT_TRUE(Near(r.RotateVector({1.5f, -2, 3}), {1.5f, -2, 3}));
-    EXPECT_TRUE(Near(Rotation3d()._pForward(), {0, 0, 1}));   // default is the identity too
+    EXPECT_TRUE(Near(Rotation3d()._pForward(), {0, 0, 1}));  // default is the identity too
 }
 
 TEST(Rotation3dTest, AxesAndRotationAgreeWithTheEngineQuaternion) {
@@ -35,7 +36,7 @@ TEST(Rotation3dTest, AxesAndRotationAgreeWithTheEngineQuaternion) {
     EXPECT_TRUE(Near(r._pTransposedForward(), {r._pRight().z, r._pUp().z, r._pForward().z}));
 
     Rotation3d changed;
-    changed._pQuaternion(q);   // setting the quaternion refreshes the axes
+    changed._pQuaternion(q);  // setting the quaternion refreshes the axes
     EXPECT_TRUE(Near(changed._pUp(), q * Vector3::up()));
 }
 

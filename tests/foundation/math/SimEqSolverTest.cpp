@@ -26,7 +26,7 @@ TEST(SimEqSolverTest, SolvesSystemsThatNeedPivoting) {
         {"three unknowns", {{2, 1, -1, 8}, {-3, -1, 2, -11}, {-2, 1, 2, -3}}, {2, 3, -1}},
         {"one equation", {{4, 2}}, {0.5f}},
     };
-    SimEqSolver solver;   // one solver, reused across sizes
+    SimEqSolver solver;  // one solver, reused across sizes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float>* solution = solver.Solve(c.m);
@@ -55,7 +55,7 @@ TEST(SimEqSolverTest, PivotIsTheLargestMagnitudeFirstInRowMajorOrder) {
     EXPECT_FLOAT_EQ(solver._pPivotValue(), -5);
 
     solver.Initialise({{0, 0, 7}, {0, 0, 7}});
-    solver.FindPivot(0);   // the right-hand side column is never a pivot
+    solver.FindPivot(0);  // the right-hand side column is never a pivot
     EXPECT_EQ(solver._pPivotRow(), -1);
     EXPECT_EQ(solver._pPivotColumn(), -1);
     EXPECT_FLOAT_EQ(solver._pPivotValue(), 0);

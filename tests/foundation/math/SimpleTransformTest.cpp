@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Quaternion.h"
 #include "engine/test/World.h"
+
 #include "tests/engine/math/MathExpect.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(SimpleTransformTest, AgreesWithTheSceneTransformItWasTakenFrom) {
     child.transform().SetLocalPosition({0, 0, 2});
     child.transform().SetLocalRotation(Quaternion::Euler(30, 0, 0));
 
-    const SimpleTransform st = child.transform();   // implicit snapshot
+    const SimpleTransform st = child.transform();  // implicit snapshot
     const Vector3 p(0.5f, -1, 4);
     EXPECT_TRUE(Near(st.position(), child.transform().position()));
     EXPECT_TRUE(Near(st.TransformPoint(p), child.transform().TransformPoint(p)));

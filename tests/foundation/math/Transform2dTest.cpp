@@ -66,7 +66,7 @@ TEST(Transform2dTest, UnrotatedShortcutOnlyMoves) {
 
 TEST(Transform2dTest, SettersAndResets) {
     Transform2d t(Vector2(1, 1), 1.0f);
-    t.IsRotated(true);   // does nothing
+    t.IsRotated(true);  // does nothing
     EXPECT_FLOAT_EQ(t.Rotation(), 1.0f);
     t.IsRotated(false);
     EXPECT_FLOAT_EQ(t.Rotation(), 0.0f);
@@ -74,7 +74,7 @@ TEST(Transform2dTest, SettersAndResets) {
 
     t.Rotation(kHalfPi);
     t._setIsRightHanded(true);
-    t.SetIdentity();   // keeps the mirroring
+    t.SetIdentity();  // keeps the mirroring
     EXPECT_TRUE(t.IsRightHanded());
     EXPECT_TRUE(Near(t.Position(), {0, 0}));
     EXPECT_TRUE(Near(t[0], {-1, 0}));

@@ -1,4 +1,4 @@
-#include "engine/anim/Messages.h"
+#include "engine/core/Messages.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"

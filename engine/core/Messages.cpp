@@ -1,4 +1,4 @@
-#include "engine/anim/Messages.h"
+#include "engine/core/Messages.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
