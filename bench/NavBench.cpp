@@ -8,13 +8,10 @@
 #include "engine/nav/NavMeshSourceGeometry.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/runtime/Engine.h"
-#include "engine/nav/detail/NavWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -64,24 +61,16 @@ std::vector<Vector3> BuildCourse() {
 }
 
 void BM_NavPlansAcrossCourse(benchmark::State& state) {
-    const int kCarvedPlans = static_cast<int>(state.range(0));
+    const int carvedPlans = static_cast<int>(state.range(0));
     kiln::EngineConfig config;
     config.inMemoryPreferences = true;
     kiln::Engine::Initialise(config);
     const std::vector<Vector3> wideGaps = BuildCourse();
     auto* surface = kiln::GameObject::Create("Surface")->AddComponent<kiln::NavMeshSurface>();
-    if (getenv("TS")) surface->SetTileSize(atoi(getenv("TS")));
     if (!surface->BuildNavMesh()) {
         state.SkipWithError("the course did not build");
         kiln::Engine::Shutdown();
         return;
-    }
-    {
-        auto meshes = kiln::detail::NavWorld::Get().Meshes();
-        const dtNavMesh& m = meshes[0]->mesh();
-        int tiles = 0, polys = 0;
-        for (int t = 0; t < m.getMaxTiles(); ++t) { const dtMeshTile* tile = m.getTile(t); if (!tile || !tile->header) continue; ++tiles; polys += tile->header->polyCount; }
-        fprintf(stderr, "tiles %d polys %d\n", tiles, polys);
     }
     auto* door = kiln::GameObject::Create("Door")->AddComponent<kiln::NavMeshObstacle>();
     door->SetSize({4.5f, 2.0f, 0.6f});
@@ -98,13 +87,28 @@ void BM_NavPlansAcrossCourse(benchmark::State& state) {
     std::uniform_int_distribution<int> anyGap(0, static_cast<int>(wideGaps.size()) - 1);
     std::vector<Plan> plans;
     for (int i = 0; i < kPlans; ++i) {
-        const bool carved = kCarvedPlans > 0 && i % (kPlans / kCarvedPlans) == 0 && i / (kPlans / kCarvedPlans) < kCarvedPlans;
+        const bool carved = carvedPlans > 0 && i % (kPlans / carvedPlans) == 0 && i / (kPlans / carvedPlans) < carvedPlans;
         plans.push_back({{across(random), 0.0f, nearEnd(random)}, {across(random), 0.0f, kLength - nearEnd(random)},
                          carved ? anyGap(random) : -1});
     }
 
-    int complete = 0;
     kiln::NavMeshPath path;
+    // The door must really turn the plan: through the narrow gap is longer.
+    const auto length = [&] {
+        float sum = 0.0f;
+        for (std::size_t i = 1; i < path.corners.size(); ++i) sum += Vector3::Distance(path.corners[i - 1], path.corners[i]);
+        return sum;
+    };
+    const Vector3 from{-10.0f, 0.0f, 15.0f}, to{-10.0f, 0.0f, 25.0f};
+    kiln::NavMesh::CalculatePath(from, to, kiln::NavMesh::AllAreas, path);
+    const float open = length();
+    door->transform().SetPosition(wideGaps[0]);
+    door->SetEnabled(true);
+    kiln::NavMesh::CalculatePath(from, to, kiln::NavMesh::AllAreas, path);
+    door->SetEnabled(false);
+    if (!(length() > open + 2.0f)) state.SkipWithError("the door did not turn the plan");
+
+    int complete = 0;
     for (auto _ : state) {
         complete = 0;
         for (const Plan& plan : plans) {
@@ -118,17 +122,11 @@ void BM_NavPlansAcrossCourse(benchmark::State& state) {
             if (plan.gap >= 0) door->SetEnabled(false);
         }
     }
-    for (int i : {0, 1, 33, 999}) {
-        kiln::NavMesh::CalculatePath(plans[i].from, plans[i].to, kiln::NavMesh::AllAreas, path);
-        fprintf(stderr, "plan %d status %d corners %zu:", i, (int)path.status, path.corners.size());
-        for (auto& c : path.corners) fprintf(stderr, " (%.1f %.1f %.1f)", c.x, c.y, c.z);
-        fprintf(stderr, "\n");
-    }
     if (complete != kPlans) state.SkipWithError("some plans did not complete");
     state.counters["plans"] = kPlans;
-    state.counters["corners_last"] = static_cast<double>(path.corners.size());
     kiln::Engine::Shutdown();
 }
+// Argument: how many of the 1,000 plans carve first (0 shows the planning alone).
 BENCHMARK(BM_NavPlansAcrossCourse)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -214,6 +214,8 @@ void BM_RaceMinute(benchmark::State& state) {
         state.counters["bullet_ms"] = stats.simulationSeconds * 1e3;
         state.counters["physics_hook_ms"] = stats.stepSeconds * 1e3;
         state.counters["sync_writeback_contacts_ms"] = (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) * 1e3;
+        state.counters["queries"] = static_cast<double>(stats.queries);
+        state.counters["query_ms"] = stats.querySeconds * 1e3;
         state.counters["bullet_share_pct"] = 100.0 * stats.simulationSeconds / wall;
         state.counters["engine_share_pct"] = 100.0 * (wall - stats.simulationSeconds) / wall;
         state.counters["us_per_step"] = wall * 1e6 / kSteps;
@@ -225,4 +227,27 @@ void BM_RaceMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceMinute)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+}  // namespace
+
+namespace {
+// The ground probe alone, in the built race scene; argument 1 turns
+// autoSyncTransforms on, to show what the per-query scan costs.
+void BM_GroundProbe(benchmark::State& state) {
+    kiln::Debug::SetEchoLevel(kiln::LogType::Warning);
+    kiln::EngineConfig config;
+    config.inMemoryPreferences = true;
+    kiln::Engine::Initialise(config);
+    BuildGround();
+    BuildObstacles();
+    BuildRacers();
+    for (int i = 0; i < 50; ++i) kiln::Engine::RunFrame(0.02);
+    const bool wasSyncing = kiln::Physics::autoSyncTransforms();
+    kiln::Physics::SetAutoSyncTransforms(state.range(0) != 0);
+    int hits = 0;
+    for (auto _ : state) hits += kiln::Physics::Raycast({0.0f, 0.1f, 30.0f}, Vector3::down(), 0.2f) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+    kiln::Physics::SetAutoSyncTransforms(wasSyncing);
+    kiln::Engine::Shutdown();
+}
+BENCHMARK(BM_GroundProbe)->Arg(0)->Arg(1);
 }  // namespace

@@ -40,9 +40,9 @@ struct OffMeshLinkData {
 /// frame, before the Update phase, every active and enabled agent:
 ///  1. plans the path SetDestination asked for, from nextPosition (so
 ///     pathPending turns false before the Update after the request);
-///  2. unless stopped, turns `velocity` toward desiredVelocity by at most
-///     `acceleration` m/s per second and moves nextPosition by velocity x
-///     deltaTime, sliding along the nav mesh (never off it);
+///  2. turns `velocity` toward desiredVelocity (zero while stopped) by at
+///     most `acceleration` m/s per second and moves nextPosition by velocity
+///     x deltaTime, sliding along the nav mesh (never off it);
 ///  3. with updatePosition, sets the transform's position to nextPosition;
 ///     with updateRotation, turns the transform toward the horizontal
 ///     velocity by at most `angularSpeed` degrees per second.
@@ -71,9 +71,9 @@ struct OffMeshLinkData {
 ///
 /// Binding: the agent looks for the nav mesh at nextPosition (within the
 /// reach NavMesh describes) when warped, when asked for a path and at each
-/// update until found. Disabling the agent drops its path and link state;
-/// nextPosition is kept, and on enabling with updatePosition on it is
-/// taken from the transform. There is no avoidance between agents; `radius`
+/// update until found. Disabling the agent drops its path, any pending
+/// request and its link state; nextPosition is kept, and on enabling with
+/// updatePosition on it is taken from the transform. There is no avoidance between agents; `radius`
 /// and `height` are the agent's own (the mesh's clearance is the surface's).
 class NavMeshAgent final : public Behaviour {
     KILN_COMPONENT(NavMeshAgent, kiln::Behaviour);
@@ -128,11 +128,11 @@ public:
     void SetNextPosition(Vector3 position);
     Vector3 velocity() const { return _velocity; }
     void SetVelocity(Vector3 velocity) { _velocity = velocity; }
-    /// Puts the agent on the nav mesh point nearest `position` without
-    /// crossing the floor in between, dropping its path and link state (a
-    /// pending request stays and is planned from there). Also allowed while
-    /// the agent is disabled. False, with nothing changed, when no nav mesh
-    /// is near `position` or it is not finite.
+    /// Teleports the agent to the nav mesh point nearest `position` (the
+    /// transform follows with updatePosition), dropping its path, link state
+    /// and velocity; a pending request stays and is planned from there. Also
+    /// allowed while the agent is disabled. False, with nothing changed, when
+    /// no nav mesh is near `position` or it is not finite.
     bool Warp(Vector3 position);
 
     bool isStopped() const { return _isStopped; }

@@ -18,7 +18,8 @@ enum class CollectObjects : int {
 /// `collectObjects` and `layerMask` select, read once per build, plus every
 /// OffMeshLink in the loaded scenes (active or not; each is usable while it
 /// is active, enabled and activated). The mesh is tiled (`tileSize` cells of
-/// `cellSize` metres) so NavMeshObstacles can carve it at run time.
+/// `cellSize` metres, about 21 m by default) so NavMeshObstacles can carve it at
+/// run time: smaller tiles carve faster, larger ones plan faster.
 ///
 /// When it builds:
 ///  1. on its own once: at its Start, or earlier at the first nav query
@@ -82,7 +83,7 @@ private:
     float _agentClimb = 0.4f;
     float _cellSize = 1.0f / 6.0f;
     float _cellHeight = 0.1f;
-    int _tileSize = 64;
+    int _tileSize = 128;
     CollectObjects _collectObjects = CollectObjects::All;
     LayerMask _layerMask = -1;
 };

@@ -14,7 +14,10 @@ public:
 
     Vector3 size() const { return _size; }
     /// Negative components count as their absolute value.
-    void SetSize(Vector3 size) { _size = size; }
+    void SetSize(Vector3 size) {
+        _size = size;
+        ShapeChanged();
+    }
 
     static void Reflect(TypeBuilder<BoxCollider>& type);
 

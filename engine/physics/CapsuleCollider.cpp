@@ -20,6 +20,7 @@ void CapsuleCollider::SetDirection(int direction) {
     KILN_ASSERT(direction >= 0 && direction <= 2, "CapsuleCollider::SetDirection takes 0 (x), 1 (y) or 2 (z)");
     if (direction < 0 || direction > 2) return;
     _direction = direction;
+    ShapeChanged();
 }
 
 void CapsuleCollider::Segment(float& outRadius, float& outHalfLength, Vector3& outCenter, Vector3& outAxis) const {

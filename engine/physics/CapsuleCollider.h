@@ -15,9 +15,15 @@ public:
     CapsuleCollider() = default;
 
     float radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        ShapeChanged();
+    }
     float height() const { return _height; }
-    void SetHeight(float height) { _height = height; }
+    void SetHeight(float height) {
+        _height = height;
+        ShapeChanged();
+    }
     int direction() const { return _direction; }
     /// 0, 1 or 2; other values are refused with an assert.
     void SetDirection(int direction);

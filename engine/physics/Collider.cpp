@@ -24,6 +24,23 @@ Collider::Collider() { detail::PhysicsWorld::Get().AddCollider(*this); }
 
 Collider::~Collider() { detail::PhysicsWorld::Get().RemoveCollider(*this); }
 
+void Collider::SetEnabled(bool enabled) {
+    _enabled = enabled;
+    ShapeChanged();
+}
+
+void Collider::SetIsTrigger(bool isTrigger) {
+    _isTrigger = isTrigger;
+    ShapeChanged();
+}
+
+void Collider::SetCenter(Vector3 center) {
+    _center = center;
+    ShapeChanged();
+}
+
+void Collider::ShapeChanged() { detail::PhysicsWorld::Get().MarkStructureChanged(); }
+
 PhysicMaterial* Collider::sharedMaterial() const { return _material.Get(); }
 
 void Collider::SetSharedMaterial(PhysicMaterial* material) { _material = material; }

@@ -37,12 +37,12 @@ public:
     ~Collider() override;
 
     bool enabled() const { return _enabled; }
-    void SetEnabled(bool enabled) { _enabled = enabled; }
+    void SetEnabled(bool enabled);
     bool isTrigger() const { return _isTrigger; }
-    void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+    void SetIsTrigger(bool isTrigger);
     /// Offset of the shape from the object's origin, in its local (scaled) frame.
     Vector3 center() const { return _center; }
-    void SetCenter(Vector3 center) { _center = center; }
+    void SetCenter(Vector3 center);
 
     /// The material, or nullptr for the default surface (friction 0.6, no bounce).
     PhysicMaterial* sharedMaterial() const;
@@ -71,6 +71,8 @@ protected:
 
     /// The largest absolute component of the world scale (sphere radii follow it).
     float MaxAbsScale() const;
+    /// Subclasses call it when their shape changes, so queries catch up.
+    void ShapeChanged();
 
 private:
     friend class detail::PhysicsWorld;

@@ -20,6 +20,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     _vertices = std::move(vertices);
     _triangles = std::move(triangles);
     ++_meshVersion;
+    ShapeChanged();
 }
 
 void MeshCollider::DescribeShape(detail::ShapeDesc& out) const {

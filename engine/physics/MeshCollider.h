@@ -30,7 +30,10 @@ public:
     const std::vector<int>& triangles() const { return _triangles; }
 
     bool convex() const { return _convex; }
-    void SetConvex(bool convex) { _convex = convex; }
+    void SetConvex(bool convex) {
+        _convex = convex;
+        ShapeChanged();
+    }
 
     static void Reflect(TypeBuilder<MeshCollider>& type);
 

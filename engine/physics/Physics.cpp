@@ -14,6 +14,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kiln {
@@ -49,6 +50,22 @@ QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
                  (triggers == QueryTriggerInteraction::UseGlobal && PhysicsWorld::Get().settings().queriesHitTriggers);
     return f;
 }
+
+// Adds the query's time to the world's statistics.
+class QueryTimer {
+public:
+    QueryTimer() : _start(std::chrono::steady_clock::now()) {}
+    ~QueryTimer() {
+        detail::PhysicsStats& stats = PhysicsWorld::Get().mutableStats();
+        ++stats.queries;
+        stats.querySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    }
+    QueryTimer(const QueryTimer&) = delete;
+    QueryTimer& operator=(const QueryTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point _start;
+};
 
 // The world ready for a query, or nullptr when there is nothing to hit.
 btDiscreteDynamicsWorld* QueryWorld() {
@@ -91,7 +108,8 @@ public:
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return _filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return _filter.Accepts(object) && !StartsInsideBall(*object);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -114,8 +132,25 @@ public:
     }
 
     std::vector<Hit> hits;
+    btVector3 from{0, 0, 0};
 
 private:
+    // A ray never reports a collider it starts inside; for a lone ball that
+    // is one distance test, cheaper than the library's convex ray test
+    // (a ground probe starts inside its own foot every step).
+    bool StartsInsideBall(const btCollisionObject& object) const {
+        const ObjectTag* tag = TagOf(&object);
+        const ColliderRecord* c = tag->collider;
+        btTransform pose = object.getWorldTransform();
+        if (!c && tag->body && tag->body->children.size() == 1) {
+            c = tag->body->children[0];
+            pose = pose * tag->body->compound->getChildTransform(0);
+        }
+        if (!c || c->desc.kind != detail::ShapeKind::Sphere || !c->shape) return false;
+        const btScalar radius = static_cast<const btSphereShape&>(*c->shape).getRadius();
+        return (from - pose.getOrigin()).length2() < radius * radius;
+    }
+
     QueryFilter _filter;
     bool _all;
 };
@@ -229,12 +264,14 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& outHit, float maxDistance, int
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
+    const QueryTimer timer;
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length)) return false;
     btDiscreteDynamicsWorld* world = QueryWorld();
     if (!world || length == 0.0f) return false;
     RayCallback callback(MakeFilter(layerMask, triggers), false);
+    callback.from = ToBt(origin);
     world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
     if (callback.hits.empty()) return false;
     const RayCallback::Hit& h = callback.hits[0];
@@ -245,6 +282,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
+    const QueryTimer timer;
     std::vector<RaycastHit> result;
     Vector3 unit;
     float length;
@@ -252,6 +290,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
     btDiscreteDynamicsWorld* world = QueryWorld();
     if (!world || length == 0.0f) return result;
     RayCallback callback(MakeFilter(layerMask, triggers), true);
+    callback.from = ToBt(origin);
     world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
     // The nearest hit of each collider; ties keep creation order.
     std::sort(callback.hits.begin(), callback.hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
@@ -269,6 +308,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance,
                          int layerMask, QueryTriggerInteraction triggers) {
+    const QueryTimer timer;
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length) || !(radius > 0.0f)) return false;
@@ -286,6 +326,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    const QueryTimer timer;
     std::vector<Collider*> result;
     if (!(radius >= 0.0f) || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         return result;

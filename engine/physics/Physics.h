@@ -41,11 +41,15 @@ enum class QueryTriggerInteraction : int { UseGlobal = 0, Ignore = 1, Collide = 
 /// static geometry. The colliders of a body take the layer of the body's
 /// object for this test.
 ///
-/// Queries look at the simulation as it stands, synchronised with the scene
-/// first (autoSyncTransforms, on by default). They skip colliders on layers
-/// outside `layerMask`, triggers unless asked (queriesHitTriggers is false
-/// by default), and a collider a ray or sphere starts inside. Main thread
-/// only; allowed in any hook.
+/// Queries look at the simulation as it stands after the last step, plus
+/// every collider and body made, destroyed or changed through its own setters
+/// since (Rigidbody::SetPosition and friends act at once). Transforms moved
+/// by hand, activation and layer changes reach queries at the next step, or
+/// at once after SyncTransforms() or with autoSyncTransforms on (which costs
+/// a scan of every body per query). Queries skip colliders on layers outside
+/// `layerMask`, triggers unless asked (queriesHitTriggers is false by
+/// default), and a collider a ray or sphere starts inside. Main thread only;
+/// allowed in any hook.
 class Physics {
 public:
     Physics() = delete;
@@ -66,7 +70,8 @@ public:
     /// Solver iterations per step, 10 by default; values below 1 are refused.
     static int defaultSolverIterations();
     static void SetDefaultSolverIterations(int iterations);
-    /// Whether queries first catch up with moved transforms; true by default.
+    /// Whether every query first catches up with moved transforms,
+    /// activation and layer changes; false by default.
     static bool autoSyncTransforms();
     static void SetAutoSyncTransforms(bool sync);
     /// Applies moved transforms and changed colliders to the simulation now.

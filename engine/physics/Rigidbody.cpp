@@ -96,9 +96,10 @@ void Rigidbody::SetDetectCollisions(bool detect) {
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = constraints;
     PhysicsWorld::Get().RefreshBody(*this, Change::Mass);
-    if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
-        rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
-        rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
+    const detail::BodyRecord* b = PhysicsWorld::Get().Record(*this);
+    if (b && b->inWorld) {
+        b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
+        b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->rb->getAngularFactor());
     }
 }
 

@@ -14,7 +14,10 @@ public:
 
     float radius() const { return _radius; }
     /// Negative values count as their absolute value.
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        ShapeChanged();
+    }
 
     static void Reflect(TypeBuilder<SphereCollider>& type);
 

@@ -144,94 +144,122 @@ NavMeshData::~NavMeshData() {
     dtFreeNavMesh(_mesh);
 }
 
+struct NavMeshData::TileGrid {
+    Vector3 origin;
+    float tileWorld = 0.0f;   // metres per tile side
+    int width = 0;            // tiles along x
+    int height = 0;           // tiles along z
+};
+
 std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildSettings& settings, const NavBuildGeometry& geometry,
                                                 std::vector<NavLinkRecord> links, const std::string& owner) {
-    const auto fail = [&](const std::string& what) {
-        Debug::LogError("[NavMeshSurface] " + owner + ": " + what);
-        return std::unique_ptr<NavMeshData>();
-    };
     std::unique_ptr<NavMeshData> data(new NavMeshData());
     data->_owner = owner;
     data->_settings = settings;
     data->_parts = std::make_unique<Parts>(*data);
 
-    const float cs = settings.cellSize;
-    const int ts = settings.tileSize;
-    const float tileWorld = static_cast<float>(ts) * cs;
-    const Vector3 origin = geometry.boundsMin;
-    const int gridW = std::max(1, static_cast<int>(std::ceil((geometry.boundsMax.x - origin.x) / cs)));
-    const int gridH = std::max(1, static_cast<int>(std::ceil((geometry.boundsMax.z - origin.z) / cs)));
-    const int tilesW = (gridW + ts - 1) / ts;
-    const int tilesH = (gridH + ts - 1) / ts;
-    if (tilesW * tilesH > kMaxTileColumns)
-        return fail("the geometry spans " + std::to_string(tilesW) + " x " + std::to_string(tilesH) +
-                    " tiles, more than 64 x 64; raise tileSize or cellSize");
+    TileGrid grid;
+    grid.origin = geometry.boundsMin;
+    grid.tileWorld = static_cast<float>(settings.tileSize) * settings.cellSize;
+    const auto tilesAlong = [&](float extent) {
+        const int cells = std::max(1, static_cast<int>(std::ceil(extent / settings.cellSize)));
+        return (cells + settings.tileSize - 1) / settings.tileSize;
+    };
+    grid.width = tilesAlong(geometry.boundsMax.x - grid.origin.x);
+    grid.height = tilesAlong(geometry.boundsMax.z - grid.origin.z);
+    if (grid.width * grid.height > kMaxTileColumns) {
+        data->LogBuildError("the geometry spans " + std::to_string(grid.width) + " x " + std::to_string(grid.height) +
+                            " tiles, more than 64 x 64; raise tileSize or cellSize");
+        return nullptr;
+    }
+    data->KeepShortLinks(std::move(links), grid.tileWorld);
+    if (!data->InitDetour(grid) || !data->AddTiles(grid, geometry)) return nullptr;
+    data->_serial = NextSerial();
+    return data;
+}
 
+void NavMeshData::LogBuildError(const std::string& what) const {
+    Debug::LogError("[NavMeshSurface] " + _owner + ": " + what);
+}
+
+void NavMeshData::KeepShortLinks(std::vector<NavLinkRecord> links, float tileWorld) {
+    // Detour joins a link's end only within the start's tile or a neighbour.
     for (const NavLinkRecord& link : links) {
         if (HorizontalDistance(link.start, link.end) <= tileWorld) {
-            data->_links.push_back(link);
+            _links.push_back(link);
             continue;
         }
         const Object* component = FindLive(link.link);
-        Debug::LogWarning("[NavMeshSurface] " + owner + ": off-mesh link '" + (component ? component->name() : "?") +
+        Debug::LogWarning("[NavMeshSurface] " + _owner + ": off-mesh link '" + (component ? component->name() : "?") +
                           "' is longer than a tile (" + std::to_string(tileWorld) + " m); left out");
     }
+}
 
-    const int maxTiles = tilesW * tilesH * kLayersPerTile;
+bool NavMeshData::InitDetour(const TileGrid& grid) {
+    const int maxTiles = grid.width * grid.height * kLayersPerTile;
     dtTileCacheParams cacheParams{};
-    ToFloats(origin, cacheParams.orig);
-    cacheParams.cs = cs;
-    cacheParams.ch = settings.cellHeight;
-    cacheParams.width = ts;
-    cacheParams.height = ts;
-    cacheParams.walkableHeight = settings.agentHeight;
-    cacheParams.walkableRadius = settings.agentRadius;
-    cacheParams.walkableClimb = settings.agentClimb;
+    ToFloats(grid.origin, cacheParams.orig);
+    cacheParams.cs = _settings.cellSize;
+    cacheParams.ch = _settings.cellHeight;
+    cacheParams.width = _settings.tileSize;
+    cacheParams.height = _settings.tileSize;
+    cacheParams.walkableHeight = _settings.agentHeight;
+    cacheParams.walkableRadius = _settings.agentRadius;
+    cacheParams.walkableClimb = _settings.agentClimb;
     cacheParams.maxSimplificationError = 1.3f;
     cacheParams.maxTiles = maxTiles;
     cacheParams.maxObstacles = kMaxObstacles;
-    data->_tileCache = dtAllocTileCache();
-    if (!data->_tileCache || dtStatusFailed(data->_tileCache->init(&cacheParams, &data->_parts->allocator,
-                                                                   &data->_parts->compressor, &data->_parts->process)))
-        return fail("could not set up the tile cache");
+    _tileCache = dtAllocTileCache();
+    if (!_tileCache ||
+        dtStatusFailed(_tileCache->init(&cacheParams, &_parts->allocator, &_parts->compressor, &_parts->process))) {
+        LogBuildError("could not set up the tile cache");
+        return false;
+    }
 
     dtNavMeshParams meshParams{};
-    ToFloats(origin, meshParams.orig);
-    meshParams.tileWidth = tileWorld;
-    meshParams.tileHeight = tileWorld;
+    ToFloats(grid.origin, meshParams.orig);
+    meshParams.tileWidth = grid.tileWorld;
+    meshParams.tileHeight = grid.tileWorld;
     meshParams.maxTiles = maxTiles;
+    // Polygon refs share 22 bits between the tile and the polygon in it.
     const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(maxTiles))));
     meshParams.maxPolys = 1 << std::min(16, 22 - tileBits);
-    data->_mesh = dtAllocNavMesh();
-    if (!data->_mesh || dtStatusFailed(data->_mesh->init(&meshParams))) return fail("could not set up the nav mesh");
-    data->_query = dtAllocNavMeshQuery();
-    if (!data->_query || dtStatusFailed(data->_query->init(data->_mesh, kMaxNodes))) return fail("could not set up queries");
+    _mesh = dtAllocNavMesh();
+    _query = dtAllocNavMeshQuery();
+    if (!_mesh || dtStatusFailed(_mesh->init(&meshParams)) || !_query || dtStatusFailed(_query->init(_mesh, kMaxNodes))) {
+        LogBuildError("could not set up the nav mesh");
+        return false;
+    }
+    return true;
+}
 
-    const NavTileRasterizer rasterizer(settings, geometry, origin, owner);
+bool NavMeshData::AddTiles(const TileGrid& grid, const NavBuildGeometry& geometry) {
+    const NavTileRasterizer rasterizer(_settings, geometry, grid.origin, _owner);
     std::vector<NavTileRasterizer::Layer> layers;
-    for (int ty = 0; ty < tilesH; ++ty) {
-        for (int tx = 0; tx < tilesW; ++tx) {
+    for (int ty = 0; ty < grid.height; ++ty) {
+        for (int tx = 0; tx < grid.width; ++tx) {
             layers.clear();
-            const bool rasterized = rasterizer.RasterizeTile(tx, ty, data->_parts->compressor, layers);
+            const bool rasterized = rasterizer.RasterizeTile(tx, ty, _parts->compressor, layers);
             bool added = rasterized;
             for (NavTileRasterizer::Layer& layer : layers) {
-                if (added && dtStatusSucceed(data->_tileCache->addTile(layer.data, layer.size,
-                                                                       DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                if (added && dtStatusSucceed(_tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
                     continue;
                 added = false;
-                dtFree(layer.data);
+                dtFree(layer.data);   // not taken by the tile cache
             }
-            if (!rasterized) return fail("could not build tile " + std::to_string(tx) + ", " + std::to_string(ty));
-            if (!added) return fail("too many floor layers over one another; the tile cache is full");
+            const std::string tile = std::to_string(tx) + ", " + std::to_string(ty);
+            if (!rasterized) LogBuildError("could not build tile " + tile);
+            else if (!added) LogBuildError("too many floor layers over one another at tile " + tile);
+            if (!added) return false;
         }
     }
-    for (int ty = 0; ty < tilesH; ++ty)
-        for (int tx = 0; tx < tilesW; ++tx)
-            if (dtStatusFailed(data->_tileCache->buildNavMeshTilesAt(tx, ty, data->_mesh)))
-                return fail("could not make the polygons of tile " + std::to_string(tx) + ", " + std::to_string(ty));
-
-    data->_serial = NextSerial();
-    return data;
+    for (int ty = 0; ty < grid.height; ++ty)
+        for (int tx = 0; tx < grid.width; ++tx)
+            if (dtStatusFailed(_tileCache->buildNavMeshTilesAt(tx, ty, _mesh))) {
+                LogBuildError("could not make the polygons of tile " + std::to_string(tx) + ", " + std::to_string(ty));
+                return false;
+            }
+    return true;
 }
 
 Vector3 NavMeshData::queryExtents() const {

@@ -27,7 +27,7 @@ struct NavBuildSettings {
     float agentClimb = 0.4f;
     float cellSize = 1.0f / 6.0f;
     float cellHeight = 0.1f;
-    int tileSize = 64;
+    int tileSize = 128;
 };
 
 /// An off-mesh link as read at build time (ends already dropped onto the floor).
@@ -107,7 +107,12 @@ public:
 
 private:
     struct Parts;
+    struct TileGrid;
     NavMeshData();
+    void LogBuildError(const std::string& what) const;
+    void KeepShortLinks(std::vector<NavLinkRecord> links, float tileWorld);
+    bool InitDetour(const TileGrid& grid);
+    bool AddTiles(const TileGrid& grid, const NavBuildGeometry& geometry);
     void ProcessTile(dtNavMeshCreateParams& params, unsigned char* polyAreas, unsigned short* polyFlags);
     unsigned short LinkFlags(std::size_t index) const;
 

@@ -60,53 +60,43 @@ NavTileRasterizer::NavTileRasterizer(const NavBuildSettings& settings, const Nav
     }
 }
 
-bool NavTileRasterizer::RasterizeTile(int tx, int ty, dtTileCacheCompressor& compressor, std::vector<Layer>& outLayers) const {
-    const NavBuildSettings& s = _settings;
-    const float cs = s.cellSize;
-    const float ch = s.cellHeight;
-    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-    const int walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
-    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
-    // The border lets the erosion see walls just outside the tile.
-    const int border = walkableRadius + 3;
-    const int cells = s.tileSize + border * 2;
-    const float tileWorld = static_cast<float>(s.tileSize) * cs;
-    const float bmin[3] = {_origin.x + static_cast<float>(tx) * tileWorld - static_cast<float>(border) * cs,
-                           _geometry.boundsMin.y, _origin.z + static_cast<float>(ty) * tileWorld - static_cast<float>(border) * cs};
-    const float bmax[3] = {bmin[0] + static_cast<float>(cells) * cs, _geometry.boundsMax.y, bmin[2] + static_cast<float>(cells) * cs};
+namespace {
 
-    BuildContext context(_owner);
-    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, cells, cells, bmin, bmax, cs, ch)) {
-        Debug::LogError("[NavMeshSurface] " + _owner + ": could not allocate the heightfield of a tile");
-        return false;
-    }
-    bool anyTriangle = false;
-    for (int t = 0; t < _geometry.triangleCount(); ++t) {
-        const float* b = &_triangleBounds[static_cast<std::size_t>(t) * 4];
-        if (b[0] > bmax[0] || b[2] < bmin[0] || b[1] > bmax[2] || b[3] < bmin[2]) continue;
-        const float* v0 = &_geometry.vertices[static_cast<std::size_t>(_geometry.triangles[t * 3]) * 3];
-        const float* v1 = &_geometry.vertices[static_cast<std::size_t>(_geometry.triangles[t * 3 + 1]) * 3];
-        const float* v2 = &_geometry.vertices[static_cast<std::size_t>(_geometry.triangles[t * 3 + 2]) * 3];
-        if (!rcRasterizeTriangle(&context, v0, v1, v2, _geometry.areas[t], *solid, walkableClimb)) return false;
-        anyTriangle = true;
-    }
-    if (!anyTriangle) return true;
+// Recast's view of one tile: the tile plus a border that lets the erosion
+// see walls just outside it.
+struct TileConfig {
+    int walkableHeight = 0;   // cells
+    int walkableClimb = 0;
+    int walkableRadius = 0;
+    int border = 0;
+    int cells = 0;            // per side, border included
+    float bmin[3] = {};
+    float bmax[3] = {};
+};
 
-    rcFilterLowHangingWalkableObstacles(&context, walkableClimb, *solid);
-    rcFilterLedgeSpans(&context, walkableHeight, walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context, walkableHeight, *solid);
+TileConfig ConfigOf(const NavBuildSettings& s, const NavBuildGeometry& geometry, Vector3 origin, int tx, int ty) {
+    TileConfig c;
+    c.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    c.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+    c.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    c.border = c.walkableRadius + 3;
+    c.cells = s.tileSize + c.border * 2;
+    const float tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
+    const float borderWorld = static_cast<float>(c.border) * s.cellSize;
+    const float sideWorld = static_cast<float>(c.cells) * s.cellSize;
+    c.bmin[0] = origin.x + static_cast<float>(tx) * tileWorld - borderWorld;
+    c.bmin[1] = geometry.boundsMin.y;
+    c.bmin[2] = origin.z + static_cast<float>(ty) * tileWorld - borderWorld;
+    c.bmax[0] = c.bmin[0] + sideWorld;
+    c.bmax[1] = geometry.boundsMax.y;
+    c.bmax[2] = c.bmin[2] + sideWorld;
+    return c;
+}
 
-    std::unique_ptr<rcCompactHeightfield, CompactHeightfieldDeleter> compact(rcAllocCompactHeightfield());
-    if (!compact || !rcBuildCompactHeightfield(&context, walkableHeight, walkableClimb, *solid, *compact)) return false;
-    solid.reset();
-    if (!rcErodeWalkableArea(&context, walkableRadius, *compact)) return false;
-
-    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> layers(rcAllocHeightfieldLayerSet());
-    if (!layers || !rcBuildHeightfieldLayers(&context, *compact, border, walkableHeight, *layers)) return false;
-
-    for (int i = 0; i < layers->nlayers; ++i) {
-        const rcHeightfieldLayer& layer = layers->layers[i];
+bool PackLayers(const rcHeightfieldLayerSet& layers, int tx, int ty, dtTileCacheCompressor& compressor,
+                std::vector<NavTileRasterizer::Layer>& outLayers) {
+    for (int i = 0; i < layers.nlayers; ++i) {
+        const rcHeightfieldLayer& layer = layers.layers[i];
         dtTileCacheLayerHeader header{};
         header.magic = DT_TILECACHE_MAGIC;
         header.version = DT_TILECACHE_VERSION;
@@ -123,16 +113,47 @@ bool NavTileRasterizer::RasterizeTile(int tx, int ty, dtTileCacheCompressor& com
         header.maxy = static_cast<unsigned char>(layer.maxy);
         header.hmin = static_cast<unsigned short>(layer.hmin);
         header.hmax = static_cast<unsigned short>(layer.hmax);
-        Layer out;
-        const dtStatus status =
-            dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &out.data, &out.size);
-        if (dtStatusFailed(status)) {
-            Debug::LogError("[NavMeshSurface] " + _owner + ": could not pack a tile layer");
+        NavTileRasterizer::Layer out;
+        if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &out.data,
+                                                 &out.size)))
             return false;
-        }
         outLayers.push_back(out);
     }
     return true;
+}
+
+}  // namespace
+
+bool NavTileRasterizer::RasterizeTile(int tx, int ty, dtTileCacheCompressor& compressor, std::vector<Layer>& outLayers) const {
+    const TileConfig c = ConfigOf(_settings, _geometry, _origin, tx, ty);
+    BuildContext context(_owner);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, c.cells, c.cells, c.bmin, c.bmax, _settings.cellSize,
+                                       _settings.cellHeight))
+        return false;
+    bool anyTriangle = false;
+    for (int t = 0; t < _geometry.triangleCount(); ++t) {
+        const float* b = &_triangleBounds[static_cast<std::size_t>(t) * 4];
+        if (b[0] > c.bmax[0] || b[2] < c.bmin[0] || b[1] > c.bmax[2] || b[3] < c.bmin[2]) continue;
+        const auto vertex = [&](int k) {
+            return &_geometry.vertices[static_cast<std::size_t>(_geometry.triangles[t * 3 + k]) * 3];
+        };
+        if (!rcRasterizeTriangle(&context, vertex(0), vertex(1), vertex(2), _geometry.areas[t], *solid, c.walkableClimb))
+            return false;
+        anyTriangle = true;
+    }
+    if (!anyTriangle) return true;
+
+    rcFilterLowHangingWalkableObstacles(&context, c.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, c.walkableHeight, c.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, c.walkableHeight, *solid);
+    std::unique_ptr<rcCompactHeightfield, CompactHeightfieldDeleter> compact(rcAllocCompactHeightfield());
+    if (!compact || !rcBuildCompactHeightfield(&context, c.walkableHeight, c.walkableClimb, *solid, *compact)) return false;
+    solid.reset();
+    if (!rcErodeWalkableArea(&context, c.walkableRadius, *compact)) return false;
+    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> layers(rcAllocHeightfieldLayerSet());
+    if (!layers || !rcBuildHeightfieldLayers(&context, *compact, c.border, c.walkableHeight, *layers)) return false;
+    return PackLayers(*layers, tx, ty, compressor, outLayers);
 }
 
 }  // namespace kiln::detail

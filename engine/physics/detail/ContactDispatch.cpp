@@ -14,19 +14,24 @@ namespace kiln::detail {
 
 namespace {
 
-Collider* FindCollider(InstanceID id) {
-    Collider* c = Ref<Collider>::FromInstanceID(id).Get();
-    return c && c->IsAlive() ? c : nullptr;
+// Ids are never reused, so an id recorded for a type finds that type or nothing.
+template <class T>
+T* FindAlive(InstanceID id) {
+    auto* object = static_cast<T*>(FindLive(id));
+    return object && object->IsAlive() ? object : nullptr;
 }
+
+Collider* FindCollider(InstanceID id) { return FindAlive<Collider>(id); }
 
 // Behaviours that hear about `self`: those on its object, then those on its
 // body's object when that is another object.
 void CollectTargets(Collider& self, Rigidbody* body, std::vector<InstanceID>& out) {
     out.clear();
+    const TypeInfo& behaviour = Behaviour::StaticType();
     auto addFrom = [&](GameObject& object) {
         if (!object.IsAlive() || !object.activeInHierarchy()) return;
         for (Component* c : object.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->IsAlive()) out.push_back(b->GetInstanceID());
+            if (c->IsAlive() && c->GetType().IsA(behaviour)) out.push_back(c->GetInstanceID());
     };
     GameObject& own = self.gameObject();
     addFrom(own);
@@ -65,20 +70,30 @@ const char* HookName(const ContactEvent& e) {
     return "?";
 }
 
-void Call(Behaviour& b, const ContactEvent& e, Collider& other, const Collision* collision) {
-    CallGuarded(&b, HookName(e), [&] {
-        switch (e.phase) {
+struct CallArguments {
+    Behaviour& behaviour;
+    const ContactEvent& event;
+    Collider& other;
+    const Collision& collision;
+};
+
+void Call(const CallArguments& a) {
+    // One captured pointer keeps the guard's function object off the heap.
+    CallGuarded(&a.behaviour, HookName(a.event), [&a] {
+        Behaviour& b = a.behaviour;
+        const bool trigger = a.event.trigger;
+        switch (a.event.phase) {
             case ContactPhase::Enter:
-                if (e.trigger) ObjectAccess::OnTriggerEnter(b, other);
-                else ObjectAccess::OnCollisionEnter(b, *collision);
+                if (trigger) ObjectAccess::OnTriggerEnter(b, a.other);
+                else ObjectAccess::OnCollisionEnter(b, a.collision);
                 break;
             case ContactPhase::Stay:
-                if (e.trigger) ObjectAccess::OnTriggerStay(b, other);
-                else ObjectAccess::OnCollisionStay(b, *collision);
+                if (trigger) ObjectAccess::OnTriggerStay(b, a.other);
+                else ObjectAccess::OnCollisionStay(b, a.collision);
                 break;
             case ContactPhase::Exit:
-                if (e.trigger) ObjectAccess::OnTriggerExit(b, other);
-                else ObjectAccess::OnCollisionExit(b, *collision);
+                if (trigger) ObjectAccess::OnTriggerExit(b, a.other);
+                else ObjectAccess::OnCollisionExit(b, a.collision);
                 break;
         }
     });
@@ -91,12 +106,12 @@ void DispatchSide(const ContactEvent& e, bool asFirst, const std::vector<Contact
     Collider* self = FindCollider(selfId);
     Collider* other = FindCollider(otherId);
     if (!self || !other) return;
-    Rigidbody* selfBody = Ref<Rigidbody>::FromInstanceID(asFirst ? e.firstBody : e.secondBody).Get();
+    Rigidbody* selfBody = FindAlive<Rigidbody>(asFirst ? e.firstBody : e.secondBody);
     CollectTargets(*self, selfBody, targets);
     if (targets.empty()) return;
     Collision collision;
     if (!e.trigger) {
-        Rigidbody* otherBody = Ref<Rigidbody>::FromInstanceID(asFirst ? e.secondBody : e.firstBody).Get();
+        Rigidbody* otherBody = FindAlive<Rigidbody>(asFirst ? e.secondBody : e.firstBody);
         collision = MakeCollision(e, asFirst, *self, *other, otherBody, samples);
     }
     for (InstanceID id : targets) {
@@ -104,9 +119,9 @@ void DispatchSide(const ContactEvent& e, bool asFirst, const std::vector<Contact
         if (!FindCollider(selfId)) return;
         other = FindCollider(otherId);
         if (!other) return;
-        auto* b = dynamic_cast<Behaviour*>(FindLive(id));
-        if (!b || !b->IsAlive() || !b->gameObject().activeInHierarchy()) continue;
-        Call(*b, e, *other, &collision);
+        auto* b = FindAlive<Behaviour>(id);
+        if (!b || !b->gameObject().activeInHierarchy()) continue;
+        Call(CallArguments{*b, e, *other, collision});
     }
 }
 

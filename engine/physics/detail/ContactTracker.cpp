@@ -65,7 +65,6 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
             p.pair.firstBody = first.body ? first.body->id : 0;
             p.pair.secondBody = second.body ? second.body->id : 0;
             p.pair.trigger = first.isTrigger || second.isTrigger;
-            p.order = static_cast<std::uint32_t>(_points.size());
             // Bullet's normal points from body 1 towards body 0.
             const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
             p.sample.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
@@ -80,21 +79,22 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
 }
 
 void ContactTracker::Group() {
-    std::sort(_points.begin(), _points.end(), [](const Point& a, const Point& b) {
-        if (KeyLess(a.pair, b.pair)) return true;
-        if (KeyLess(b.pair, a.pair)) return false;
-        return a.order < b.order;
+    _order.clear();
+    for (std::size_t i = 0; i < _points.size(); ++i)
+        _order.push_back({_points[i].pair.seqFirst, _points[i].pair.seqSecond, static_cast<std::uint32_t>(i)});
+    std::sort(_order.begin(), _order.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.seqFirst, a.seqSecond, a.point) < std::tie(b.seqFirst, b.seqSecond, b.point);
     });
     _current.clear();
     _samples.clear();
-    for (const Point& p : _points) {
+    for (const SortKey& key : _order) {
+        const Point& p = _points[key.point];
         if (_current.empty() || KeyLess(_current.back(), p.pair)) {
             _current.push_back(p.pair);
             _current.back().sampleBegin = static_cast<std::uint32_t>(_samples.size());
             _current.back().sampleCount = 0;
         }
         Pair& pair = _current.back();
-        pair.trigger = pair.trigger || p.pair.trigger;
         if (pair.trigger) continue;   // triggers report presence only
         _samples.push_back(p.sample);
         ++pair.sampleCount;

@@ -65,13 +65,18 @@ public:
 private:
     struct Point {
         Pair pair;
-        std::uint32_t order = 0;
         ContactSample sample;
+    };
+    struct SortKey {
+        std::uint64_t seqFirst;
+        std::uint64_t seqSecond;
+        std::uint32_t point;   // index into _points: gather order breaks ties
     };
     void Gather(btCollisionDispatcher& dispatcher);
     void Group();
 
     std::vector<Point> _points;
+    std::vector<SortKey> _order;
     std::vector<Pair> _previous;
     std::vector<Pair> _current;
     std::vector<ContactSample> _samples;

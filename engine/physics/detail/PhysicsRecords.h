@@ -15,6 +15,7 @@
 
 namespace kiln {
 class Collider;
+class GameObject;
 class Joint;
 class Rigidbody;
 class Transform;
@@ -53,6 +54,8 @@ enum class Placement : std::uint8_t { None, OwnObject, BodyChild };
 struct ColliderRecord {
     Collider* collider = nullptr;
     InstanceID id = 0;
+    GameObject* go = nullptr;             // the collider's object and transform, once it has one
+    Transform* transform = nullptr;
     std::uint64_t seq = 0;                // creation order: the order of pairs and results
 
     // The shape as built.
@@ -89,6 +92,8 @@ struct ColliderRecord {
 struct BodyRecord {
     Rigidbody* body = nullptr;
     InstanceID id = 0;
+    GameObject* go = nullptr;                // the body's object and transform, once it has one
+    Transform* transform = nullptr;
     std::uint64_t seq = 0;
 
     std::unique_ptr<btCompoundShape> compound;
@@ -136,6 +141,8 @@ struct JointRecord {
     btVector3 anchorInA{0.0f, 0.0f, 0.0f};   // frameA origin, for the torque about the anchor
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
+    BodyRecord* own = nullptr;               // the body on the joint's object, as resolved
+    std::uint64_t bodyGeneration = 0;        // world's body generation at that resolve
     bool inWorld = false;
     bool dirty = true;
     bool broken = false;

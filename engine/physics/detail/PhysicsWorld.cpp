@@ -109,7 +109,7 @@ void EraseRecord(std::vector<std::unique_ptr<Record>>& records, const Record* re
 }
 
 const bool kHooked = [] {
-    Engine::AddPhaseHook(Engine::Phase::FixedStep, "physics", [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
+    Engine::AddPhaseHook(Engine::Phase::FixedStep, "kiln.physics", [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
     Engine::RegisterStaticReset([] { PhysicsWorld::Get().Reset(); });
     return true;
 }();
@@ -130,6 +130,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     record->seq = _nextSeq++;
     collider._record = record.get();
     _colliders.push_back(std::move(record));
+    _structureChanged = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -142,6 +143,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     c->meshData.reset();
     collider._record = nullptr;
     EraseRecord(_colliders, c);
+    _structureChanged = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
@@ -152,6 +154,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body._record = record.get();
     _bodies.push_back(std::move(record));
     ++_bodyGeneration;
+    _structureChanged = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -179,6 +182,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     body._record = nullptr;
     EraseRecord(_bodies, b);
     ++_bodyGeneration;
+    _structureChanged = true;
 }
 
 void PhysicsWorld::AddJoint(Joint& joint) {
@@ -257,6 +261,7 @@ void PhysicsWorld::Reset() {
     }
     _contacts.Clear();
     _events.clear();
+    _structureChanged = true;
     DestroyWorld();
     _settings = PhysicsSettings();
     _stats = PhysicsStats();
@@ -291,12 +296,45 @@ void PhysicsWorld::RefreshLayerMasks() {
 // ---- Sync --------------------------------------------------------------------
 
 void PhysicsWorld::SyncForQuery() {
-    if (_settings.autoSyncTransforms) Sync();
+    if (_structureChanged || !_world) {
+        Sync();
+        return;
+    }
+    if (!_settings.autoSyncTransforms) return;
+    if (NeedsFullSync()) {
+        Sync();
+        return;
+    }
+    for (auto& b : _bodies) SyncBodyPose(*b);
+    for (auto& c : _colliders) SyncColliderPose(*c);
+}
+
+// Cheap checks of what a query would see wrong without a whole Sync. A
+// collider on its body's own object changes with that object.
+bool PhysicsWorld::NeedsFullSync() const {
+    if (_structureChanged || !_world) return true;
+    for (const auto& b : _bodies) {
+        const GameObject* go = b->go;
+        if (!go) return true;
+        const bool want = b->body->IsAlive() && go->activeInHierarchy();
+        if (want != b->active || (want && (b->dirty || go->layer() != b->tag.layer))) return true;
+    }
+    for (const auto& c : _colliders) {
+        const GameObject* go = c->go;
+        if (!go) return true;
+        if (c->body && c->body->go == go) continue;
+        const bool want = c->collider->IsAlive() && c->collider->_enabled && go->activeInHierarchy();
+        const bool placed = c->placement != Placement::None;
+        if (want != placed && !(want && c->shapeTried && !c->hasShape)) return true;
+        if (placed && (go->layer() != c->layer || c->transform->parent() != c->parent)) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::Sync() {
     if (_colliders.empty() && _bodies.empty() && _joints.empty()) return;
     EnsureWorld();
+    _structureChanged = false;
     for (auto& b : _bodies) SyncBodyState(*b);
     for (auto& c : _colliders) SyncCollider(*c);
     for (auto& b : _bodies)
@@ -310,6 +348,8 @@ void PhysicsWorld::SyncBodyState(BodyRecord& b) {
     Rigidbody& r = *b.body;
     GameObject* go = OwnerOf(r);
     if (!go) return;
+    b.go = go;
+    b.transform = &go->transform();
     if (!b.rb) CreateBody(b);
     const bool want = r.IsAlive() && go->activeInHierarchy();
     if (want != b.active) {
@@ -337,6 +377,8 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.collider;
     GameObject* go = OwnerOf(col);
     if (!go) return;
+    c.go = go;
+    c.transform = &go->transform();
     const bool want = col.IsAlive() && col._enabled && go->activeInHierarchy();
     if (!want) {
         Unplace(c);
@@ -457,7 +499,7 @@ void PhysicsWorld::Unplace(ColliderRecord& c) {
 
 void PhysicsWorld::SyncColliderPose(ColliderRecord& c) {
     if (c.placement != Placement::OwnObject || !c.inWorld) return;
-    const Transform& t = OwnerOf(*c.collider)->transform();
+    const Transform& t = *c.transform;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     if (p.IsExactlyEqual(c.lastPosition) && SameRotation(q, c.lastRotation)) return;
@@ -522,6 +564,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
     const btVector3 oldSpin = b.rb->getAngularVelocity();
     const btVector3 oldCenter = b.rb->getCenterOfMassPosition();
     SuspendBody(b);
+    const btTransform oldFrame = b.frame;
 
     b.children.clear();
     for (auto& c : _colliders)
@@ -581,8 +624,11 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
     r._sleepRequested = false;
     b.simulatedBefore = true;
     b.dirty = false;
+    // Joint frames are relative to the centre-of-mass frame: rebuild them
+    // only when it moved, so a hinge keeps its zero angle.
+    const bool frameMoved = !(oldFrame.getOrigin() == b.frame.getOrigin()) || !(oldFrame.getBasis() == b.frame.getBasis());
     for (auto& j : _joints)
-        if (j->a == &b || j->b == &b) j->dirty = true;   // the centre-of-mass frame may have moved
+        if (frameMoved && (j->a == &b || j->b == &b)) j->dirty = true;
 }
 
 void PhysicsWorld::ApplyBodyMode(BodyRecord& b) {
@@ -624,7 +670,7 @@ void PhysicsWorld::AddBodyToWorld(BodyRecord& b) {
 
 void PhysicsWorld::SyncBodyPose(BodyRecord& b) {
     if (!b.inWorld) return;
-    const Transform& t = OwnerOf(*b.body)->transform();
+    const Transform& t = *b.transform;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     if (p.IsExactlyEqual(b.lastPosition) && SameRotation(q, b.lastRotation)) return;
@@ -641,7 +687,7 @@ void PhysicsWorld::SetBodyPose(BodyRecord& b, Vector3 position, Quaternion rotat
 
 void PhysicsWorld::WriteBack(BodyRecord& b) {
     const btTransform pose = b.rb->getCenterOfMassTransform() * b.frameInverse;
-    Transform& t = OwnerOf(*b.body)->transform();
+    Transform& t = *b.transform;
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     // Keep what the transform made of it, so the next sync sees no move.
     b.lastPosition = t.position();
@@ -684,7 +730,10 @@ void PhysicsWorld::RefreshBody(Rigidbody& body, BodyChange change) {
             ApplyBodyMode(*b);
             if (!b->kinematic && b->inWorld) b->rb->activate(true);
             return;
-        case BodyChange::Shape: b->dirty = true; return;
+        case BodyChange::Shape:
+            b->dirty = true;
+            _structureChanged = true;
+            return;
     }
 }
 
@@ -705,12 +754,10 @@ void PhysicsWorld::DeleteConstraint(JointRecord& j) {
     j.constraint.reset();
 }
 
+// The constraints stay built: SyncJoint adds them back once both bodies are in again.
 void PhysicsWorld::SuspendJointsOf(BodyRecord& b) {
     for (auto& j : _joints)
-        if (j->a == &b || j->b == &b) {
-            RemoveConstraint(*j);
-            j->dirty = true;
-        }
+        if (j->a == &b || j->b == &b) RemoveConstraint(*j);
 }
 
 void PhysicsWorld::MarkJointChanged(Joint& joint) {
@@ -723,11 +770,15 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
     Joint& joint = *j.joint;
     GameObject* go = OwnerOf(joint);
     if (!go || j.broken) return;
-    Rigidbody* own = go->GetComponent<Rigidbody>();
-    BodyRecord* a = own ? own->_record : nullptr;
+    if (j.bodyGeneration != _bodyGeneration) {
+        Rigidbody* own = go->GetComponent<Rigidbody>();
+        j.own = own ? own->_record : nullptr;
+        j.bodyGeneration = _bodyGeneration;
+    }
+    BodyRecord* a = j.own;
     Rigidbody* connected = joint._connectedBody.Get();
     BodyRecord* b = connected ? connected->_record : nullptr;
-    if (!own && !j.reportedNoBody) {
+    if (!a && !j.reportedNoBody) {
         Debug::LogWarning("Joint on " + go->ToString() + " has no Rigidbody on its object; it does nothing", &joint);
         j.reportedNoBody = true;
     }

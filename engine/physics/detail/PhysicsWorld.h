@@ -26,6 +26,8 @@ struct PhysicsStats {
     double stepSeconds = 0.0;      // the whole physics step: sync, simulation, write-back, calls
     double simulationSeconds = 0.0;   // inside the library's own step
     double callbackSeconds = 0.0;  // trigger, collision and joint-break calls into game code
+    std::int64_t queries = 0;
+    double querySeconds = 0.0;     // raycasts, sweeps and overlaps, their syncs included
 };
 
 /// Settings behind the Physics facade.
@@ -33,7 +35,7 @@ struct PhysicsSettings {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = false;
     bool queriesHitBackfaces = false;
-    bool autoSyncTransforms = true;
+    bool autoSyncTransforms = false;
     int solverIterations = 10;
 };
 
@@ -56,8 +58,12 @@ public:
     /// Brings the simulation in line with the scene (see Physics.h, step 1,
     /// without applying moves).
     void Sync();
-    /// Sync when autoSyncTransforms is on; before every query.
+    /// Before every query: a whole Sync when a collider or body came, went or
+    /// changed through its setters; with autoSyncTransforms also moved
+    /// transforms, activation and layer changes (a whole Sync only when needed).
     void SyncForQuery();
+    /// A collider property that queries see changed (shape, trigger, enabled).
+    void MarkStructureChanged() { _structureChanged = true; }
     /// One physics step with its write-back and calls.
     void Step(float stepSeconds);
     /// Drops every Bullet object and restores the default settings (the test
@@ -83,6 +89,7 @@ public:
     const std::vector<std::unique_ptr<ColliderRecord>>& colliders() const { return _colliders; }
 
     const PhysicsStats& stats() const { return _stats; }
+    PhysicsStats& mutableStats() { return _stats; }
     void ResetStats() { _stats = PhysicsStats(); }
 
 private:
@@ -97,6 +104,7 @@ private:
     void SyncJoint(JointRecord& j);
     void SyncBodyPose(BodyRecord& b);
     void SyncColliderPose(ColliderRecord& c);
+    bool NeedsFullSync() const;
 
     void ResolveAttachment(ColliderRecord& c);
     bool RebuildShape(ColliderRecord& c, const ShapeDesc& desc);
@@ -138,6 +146,7 @@ private:
     std::vector<std::unique_ptr<JointRecord>> _joints;
     std::uint64_t _nextSeq = 1;
     std::uint64_t _bodyGeneration = 1;   // bumped when a body comes or goes
+    bool _structureChanged = true;       // something queries see changed since the last Sync
     std::array<std::uint32_t, 32> _layerMasks{};
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;

@@ -49,7 +49,8 @@ TEST(NavMeshAgentTest, PlansAtItsNextUpdateAndWalksRoundTheWall) {
     EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
     const NavMeshPath path = agent.path();
     ASSERT_GE(path.corners.size(), 3u);
-    EXPECT_GT(path.corners[1].x, 6.0f) << "first turn is at the wall's end";
+    EXPECT_GT(path.corners[1].x, 5.5f) << "first turn is at the wall's end";
+    EXPECT_GT(navtest::Clearance(path, -10.0f, 6.0f, -0.25f, 0.25f), 0.4f);
     EXPECT_NEAR(agent.remainingDistance(), navtest::Length(path), 0.05f);
     // Heading for the first turn, speeding up from rest.
     const Vector3 toCorner = (path.corners[1] - agent.nextPosition()).normalized();

@@ -43,6 +43,9 @@ TEST(NavMeshTest, PathGoesRoundTheEndOfAWall) {
     const float maxX = navtest::MaxCornerX(path);
     EXPECT_GT(maxX, 6.2f);
     EXPECT_LT(maxX, 7.5f);
+    const float clearance = navtest::Clearance(path, -10.0f, 6.0f, -0.25f, 0.25f);
+    EXPECT_GT(clearance, 0.4f);
+    EXPECT_LT(clearance, 0.9f);
     for (const Vector3& c : path.corners) EXPECT_NEAR(c.y, 0.0f, 0.25f) << c.ToString();
     // Straight through would be 10 m; round the end is about 25 m.
     EXPECT_NEAR(navtest::Length(path), 2.0f * std::hypot(11.5f, 5.0f), 1.5f);

@@ -11,6 +11,7 @@
 #include "engine/test/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace navtest {
 
@@ -44,6 +45,23 @@ inline float Length(const kiln::NavMeshPath& path) {
     float length = 0.0f;
     for (std::size_t i = 1; i < path.corners.size(); ++i) length += kiln::Vector3::Distance(path.corners[i - 1], path.corners[i]);
     return length;
+}
+
+/// The least horizontal distance between the path's segments and the
+/// rectangle x0..x1, z0..z1 (sampled every 5 cm).
+inline float Clearance(const kiln::NavMeshPath& path, float x0, float x1, float z0, float z1) {
+    float least = 1e9f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        const kiln::Vector3 a = path.corners[i - 1], b = path.corners[i];
+        const int steps = 1 + static_cast<int>(kiln::Vector3::Distance(a, b) / 0.05f);
+        for (int k = 0; k <= steps; ++k) {
+            const kiln::Vector3 p = kiln::Vector3::Lerp(a, b, static_cast<float>(k) / static_cast<float>(steps));
+            const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
+            const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+            least = std::min(least, std::hypot(dx, dz));
+        }
+    }
+    return least;
 }
 
 }  // namespace navtest

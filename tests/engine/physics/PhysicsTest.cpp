@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/FindObjects.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "tests/engine/math/MathExpect.h"
@@ -218,6 +219,51 @@ TEST(PhysicsTest, BadMeshDataIsReportedOnceAndLeftOut) {
     world.Step(3);
     EXPECT_FALSE(Physics::Raycast({0.2f, 5, 0.2f}, Vector3::down(), 10.0f));
     EXPECT_EQ(log.Count(kiln::LogType::Error, "Floor"), 1);
+}
+
+TEST(PhysicsTest, QueriesSeeMovedTransformsAfterTheStepOrWhenSynced) {
+    kiln::test::World world;
+    kiln::GameObject& post = world.CreateObject("Post");
+    post.AddComponent<kiln::BoxCollider>();
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));   // new colliders count at once
+
+    post.transform().SetPosition({3, 0, 0});
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));    // still where the last step had it
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
+    EXPECT_TRUE(Physics::Raycast({3, 5, 0}, Vector3::down(), 10.0f));
+
+    Physics::SetAutoSyncTransforms(true);
+    post.transform().SetPosition({-3, 0, 0});
+    EXPECT_TRUE(Physics::Raycast({-3, 5, 0}, Vector3::down(), 10.0f));
+    post.SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({-3, 5, 0}, Vector3::down(), 10.0f));
+}
+
+// A pile of bodies tumbling onto a slope, summarised by its final poses.
+std::vector<float> TumbleSummary() {
+    kiln::test::World world;
+    kiln::BoxCollider& slope = Ground(world);
+    slope.transform().SetRotation(kiln::Quaternion::Euler(0, 0, 15));
+    for (int i = 0; i < 12; ++i) {
+        const Vector3 at{0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)};
+        if (i % 2 == 0) Box(world, "Box", at, {0.8f, 0.5f, 0.6f});
+        else Ball(world, "Ball", at, 0.3f);
+    }
+    world.Step(150);
+    std::vector<float> summary;
+    for (kiln::Rigidbody* b : kiln::FindObjectsOfType<kiln::Rigidbody>()) {
+        const Vector3 p = b->transform().position();
+        const kiln::Quaternion q = b->transform().rotation();
+        summary.insert(summary.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return summary;
+}
+
+TEST(PhysicsTest, TheSameSceneEndsInTheSamePosesEveryRun) {
+    const std::vector<float> first = TumbleSummary();
+    ASSERT_EQ(first.size(), 12u * 7u);
+    EXPECT_EQ(TumbleSummary(), first);   // bit for bit
 }
 
 }  // namespace

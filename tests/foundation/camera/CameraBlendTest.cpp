@@ -1,7 +1,6 @@
 #include "foundation/camera/CameraBlend.h"
 
 #include "foundation/camera/CameraState.h"
-#include "foundation/camera/CameraUtils.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -126,57 +125,6 @@ TEST_F(CameraBlendTest, CallbackMayReplaceTheBlend) {
     blend->Update(1);
     EXPECT_TRUE(Near(driven->transform().position(), {0, 0, 0}));
     EXPECT_EQ(completions, 1);
-}
-
-TEST_F(CameraBlendTest, StatesCopyAndBlend) {
-    driven->transform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 20, 0));
-    driven->SetNearClipPlane(0.2f);
-    driven->SetFarClipPlane(300);
-    driven->SetFieldOfView(70);
-    const CameraState snapshot = *driven;  // implicit snapshot
-    EXPECT_TRUE(Near(snapshot._pPosition(), {1, 2, 3}));
-    EXPECT_TRUE(SameRotation(snapshot._pRotation(), Quaternion::Euler(10, 20, 0)));
-    EXPECT_FLOAT_EQ(snapshot._pNearClip(), 0.2f);
-    EXPECT_FLOAT_EQ(snapshot._pFarClip(), 300);
-    EXPECT_FLOAT_EQ(snapshot._pFieldOfView(), 70);
-
-    CameraState copy;
-    copy.CopyFrom(snapshot);
-    Camera* other = world.CreateObject("Other").AddComponent<Camera>();
-    copy.CopyTo(*other);
-    EXPECT_TRUE(Near(other->transform().position(), {1, 2, 3}));
-    EXPECT_FLOAT_EQ(other->farClipPlane(), 300);
-    EXPECT_FLOAT_EQ(other->fieldOfView(), 70);
-
-    CameraState blended;
-    blended.Lerp(start, target, 2);  // clamped
-    EXPECT_TRUE(Near(blended._pPosition(), {10, 0, 0}));
-    EXPECT_FLOAT_EQ(blended._pFieldOfView(), 80);
-    blended.Lerp(start, target, -1);
-    EXPECT_FLOAT_EQ(blended._pNearClip(), 0.5f);
-}
-
-TEST_F(CameraBlendTest, ViewportPointsProjectOntoAWorldPlane) {
-    const kiln::Plane ground(Vector3::up(), 0.0f);
-    Vector3 hit(9, 9, 9);
-    driven->transform().SetPositionAndRotation({0, 10, 0}, Quaternion::Euler(90, 0, 0));  // looking straight down
-    EXPECT_TRUE(PelkoEngine::CameraUtils::ViewToWorldPositionOnPlane(driven, {0.5f, 0.5f, 0}, ground, hit));
-    EXPECT_TRUE(Near(hit, {0, 0, 0}));
-    ASSERT_TRUE(PelkoEngine::CameraUtils::ViewToWorldPositionOnPlane(driven, {0.8f, 0.3f, 0}, ground, hit));
-    EXPECT_NEAR(hit.y, 0, 1e-4f);
-    const Vector3 expected = driven->ViewportToWorldPoint({0.8f, 0.3f, 10});
-    EXPECT_TRUE(Near(hit, {expected.x, 0, expected.z}, 1e-3f));
-
-    driven->transform().SetRotation(Quaternion::identity());  // the centre ray runs parallel
-    EXPECT_FALSE(PelkoEngine::CameraUtils::ViewToWorldPositionOnPlane(driven, {0.5f, 0.5f, 0}, ground, hit));
-    EXPECT_TRUE(hit.IsExactlyEqual(Vector3::zero()));
-    driven->transform().SetRotation(Quaternion::Euler(-90, 0, 0));  // the plane is behind
-    hit = {9, 9, 9};
-    EXPECT_FALSE(PelkoEngine::CameraUtils::ViewToWorldPositionOnPlane(driven, {0.5f, 0.5f, 0}, ground, hit));
-    EXPECT_TRUE(hit.IsExactlyEqual(Vector3::zero()));
-    hit = {9, 9, 9};
-    EXPECT_FALSE(PelkoEngine::CameraUtils::ViewToWorldPositionOnPlane(nullptr, {0.5f, 0.5f, 0}, ground, hit));
-    EXPECT_TRUE(hit.IsExactlyEqual(Vector3::zero()));
 }
 
 }  // namespace

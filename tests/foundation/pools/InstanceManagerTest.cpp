@@ -21,13 +21,13 @@ namespace {
 
 inline std::vector<std::string> journal;
 
-class Widget final : public kiln::Behaviour, public PelkoEngine::InstanceManager<Widget>::IInstance {
-    KILN_COMPONENT(Widget, kiln::Behaviour);
+class ManagedWidget final : public kiln::Behaviour, public PelkoEngine::InstanceManager<ManagedWidget>::IInstance {
+    KILN_COMPONENT(ManagedWidget, kiln::Behaviour);
 
 public:
-    using Manager = PelkoEngine::InstanceManager<Widget>;
+    using Manager = PelkoEngine::InstanceManager<ManagedWidget>;
     Manager::InstanceListNode& _pInstanceListNode() override { return node; }
-    void _pInstanceDestroyer(kiln::Ref<PelkoEngine::IObjectDestroyer<Widget>> value) override { destroyer = value; }
+    void _pInstanceDestroyer(kiln::Ref<PelkoEngine::IObjectDestroyer<ManagedWidget>> value) override { destroyer = value; }
     void OnInstanceCreated() override { journal.push_back("widget.created"); }
     void OnDestroyInstance() override { journal.push_back("widget.destroy"); }
 
@@ -35,15 +35,15 @@ public:
     void DestroySelf() { destroyer->DestroyObject(this); }
 
     Manager::InstanceListNode node;
-    kiln::Ref<PelkoEngine::IObjectDestroyer<Widget>> destroyer;
+    kiln::Ref<PelkoEngine::IObjectDestroyer<ManagedWidget>> destroyer;
 };
 
-class WidgetManager final : public PelkoEngine::InstanceManager<WidgetManager, Widget> {
-    KILN_COMPONENT(WidgetManager, PelkoEngine::InstanceManager<WidgetManager, Widget>);
+class WidgetManager final : public PelkoEngine::InstanceManager<WidgetManager, ManagedWidget> {
+    KILN_COMPONENT(WidgetManager, PelkoEngine::InstanceManager<WidgetManager, ManagedWidget>);
 
 public:
-    using InstanceManager<Widget>::CreateInstance;
-    using InstanceManager<Widget>::DestroyAllInstances;
+    using InstanceManager<ManagedWidget>::CreateInstance;
+    using InstanceManager<ManagedWidget>::DestroyAllInstances;
     int managerInitialised = 0;
     int count() const { return _pInstances().Count(); }
 
@@ -53,8 +53,8 @@ protected:
         ++managerInitialised;
         journal.push_back("manager.initialised");
     }
-    void OnInstanceCreated(Widget*) override { journal.push_back("manager.created"); }
-    void OnDestroyInstance(Widget*) override { journal.push_back("manager.destroy"); }
+    void OnInstanceCreated(ManagedWidget*) override { journal.push_back("manager.created"); }
+    void OnDestroyInstance(ManagedWidget*) override { journal.push_back("manager.destroy"); }
 };
 
 // A pool of widgets under "Pool", without default state handling so that
@@ -63,9 +63,9 @@ struct ManagerWorld {
     ManagerWorld() {
         journal.clear();
         kiln::SceneManager::Initialise();
-        content.WritePrefab("Widget", R"({"objects": [{"id": 1, "name": "Widget", "components": [{"type": "Widget"}]}]})");
+        content.WritePrefab("ManagedWidget", R"({"objects": [{"id": 1, "name": "ManagedWidget", "components": [{"type": "ManagedWidget"}]}]})");
         pool = world.CreateObject("Pool").AddComponent<PrefabPool>();
-        pool->_prefabs.push_back({kiln::Resources::Load<kiln::Prefab>("Widget"), 3});
+        pool->_prefabs.push_back({kiln::Resources::Load<kiln::Prefab>("ManagedWidget"), 3});
         pool->_isEnableDefaultInstanceStateSetting = false;
     }
     // A manager whose fields are set before its Awake, as a scene file does.
@@ -80,7 +80,7 @@ struct ManagerWorld {
     }
     std::vector<std::string> Names(const WidgetManager& manager) const {
         std::vector<std::string> names;
-        for (Widget* w : manager._pInstances()) names.push_back(w->gameObject().name());
+        for (ManagedWidget* w : manager._pInstances()) names.push_back(w->gameObject().name());
         return names;
     }
 
@@ -96,8 +96,8 @@ TEST(InstanceManagerTest, CreatesListsAndTellsInstances) {
     EXPECT_EQ(journal, (std::vector<std::string>{"manager.initialising", "manager.initialised"}));
     journal.clear();
 
-    Widget* a = manager->CreateInstance();
-    Widget* b = manager->CreateInstance();
+    ManagedWidget* a = manager->CreateInstance();
+    ManagedWidget* b = manager->CreateInstance();
     ASSERT_TRUE(a && b);
     a->gameObject().SetName("a");
     b->gameObject().SetName("b");
@@ -110,8 +110,8 @@ TEST(InstanceManagerTest, CreatesListsAndTellsInstances) {
 TEST(InstanceManagerTest, AnInstanceRemovesItselfThroughItsDestroyer) {
     ManagerWorld w;
     WidgetManager* manager = w.AddManager(PelkoEngine::EInitializeType::AWAKE);
-    Widget* a = manager->CreateInstance();
-    Widget* b = manager->CreateInstance();
+    ManagedWidget* a = manager->CreateInstance();
+    ManagedWidget* b = manager->CreateInstance();
     b->gameObject().SetName("b");
     journal.clear();
     a->DestroySelf();
@@ -151,7 +151,9 @@ TEST(InstanceManagerTest, InitialisesByItsInitType) {
         EXPECT_EQ(manager->managerInitialised, c.afterFirstFrame);
         manager->Initialize();
         EXPECT_EQ(manager->managerInitialised, c.afterInitialize);
-        if (c.error) EXPECT_EQ(log.Count(kiln::LogType::Error, c.error), 1);
+        if (c.error) {
+            EXPECT_EQ(log.Count(kiln::LogType::Error, c.error), 1);
+        }
     }
 }
 
@@ -190,13 +192,13 @@ TEST(InstanceManagerTest, SwitchingPoolsAfterSetUpFollowsTheNewPool) {
     kiln::test::LogCapture log;
     WidgetManager* manager = w.AddManager(PelkoEngine::EInitializeType::AWAKE);
     PrefabPool* other = w.world.CreateObject("Other").AddComponent<PrefabPool>();
-    other->_prefabs.push_back({kiln::Resources::Load<kiln::Prefab>("Widget"), 1});
+    other->_prefabs.push_back({kiln::Resources::Load<kiln::Prefab>("ManagedWidget"), 1});
     other->_isEnableDefaultInstanceStateSetting = false;
     manager->SetPrefabPool(other);
     manager->SetPrefabPool(other);
     EXPECT_EQ(log.Count(kiln::LogType::Warning, "[InstanceManager] SetPrefabPool: Reinitializing prefab pool"), 1);
     EXPECT_TRUE(other->_pIsInitialised());
-    Widget* widget = manager->CreateInstance();
+    ManagedWidget* widget = manager->CreateInstance();
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->gameObject().activeSelf()) << "the new pool's allocations reach the manager";
     EXPECT_EQ(widget->gameObject().transform().parent(), &other->transform());

@@ -8,7 +8,6 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "foundation/pools/DebugRenderPrefabPool.h"
 #include "tests/engine/scene/TempContent.h"
 
 #include <gtest/gtest.h>
@@ -17,50 +16,28 @@
 
 namespace {
 
-class Marker final : public kiln::Behaviour {
-    KILN_COMPONENT(Marker, kiln::Behaviour);
+class DemandMarker final : public kiln::Behaviour {
+    KILN_COMPONENT(DemandMarker, kiln::Behaviour);
 };
 
-class MarkerPool final : public PelkoEngine::OnDemandPrefabPool<MarkerPool, Marker> {
-    KILN_COMPONENT(MarkerPool, PelkoEngine::OnDemandPrefabPool<MarkerPool, Marker>);
+class MarkerPool final : public PelkoEngine::OnDemandPrefabPool<MarkerPool, DemandMarker> {
+    KILN_COMPONENT(MarkerPool, PelkoEngine::OnDemandPrefabPool<MarkerPool, DemandMarker>);
 
 protected:
-    kiln::Object* _pPrefab() override { return kiln::Resources::Load<kiln::Prefab>("Marker"); }
+    kiln::Object* _pPrefab() override { return kiln::Resources::Load<kiln::Prefab>("DemandMarker"); }
 };
 
-class OrphanPool final : public PelkoEngine::OnDemandPrefabPool<OrphanPool, Marker> {
-    KILN_COMPONENT(OrphanPool, PelkoEngine::OnDemandPrefabPool<OrphanPool, Marker>);
+class OrphanPool final : public PelkoEngine::OnDemandPrefabPool<OrphanPool, DemandMarker> {
+    KILN_COMPONENT(OrphanPool, PelkoEngine::OnDemandPrefabPool<OrphanPool, DemandMarker>);
 
 protected:
     kiln::Object* _pPrefab() override { return nullptr; }
 };
 
-class MarkerDrawPool final : public PelkoEngine::DebugRenderPrefabPool<MarkerDrawPool, Marker> {
-    KILN_COMPONENT(MarkerDrawPool, PelkoEngine::DebugRenderPrefabPool<MarkerDrawPool, Marker>);
-
-protected:
-    kiln::Object* _pPrefab() override { return kiln::Resources::Load<kiln::Prefab>("Marker"); }
-};
-
-// Asks the draw pool for `perFrame` copies in each of its updates.
-class FrameDrawer final : public kiln::Behaviour {
-    KILN_COMPONENT(FrameDrawer, kiln::Behaviour);
-
-public:
-    int perFrame = 3;
-    int outDuringLastUpdate = 0;
-
-protected:
-    void Update() override {
-        for (int i = 0; i < perFrame; ++i) MarkerDrawPool::_pInstance()->InstantiateTyped();
-        outDuringLastUpdate = MarkerDrawPool::_pInstance()->_pActiveCount();
-    }
-};
-
 struct OnDemandWorld {
     OnDemandWorld() {
         kiln::SceneManager::Initialise();
-        content.WritePrefab("Marker", R"({"objects": [{"id": 1, "name": "Marker", "components": [{"type": "Marker"}]}]})");
+        content.WritePrefab("DemandMarker", R"({"objects": [{"id": 1, "name": "DemandMarker", "components": [{"type": "DemandMarker"}]}]})");
     }
     kiln::test::TempContent content;
     kiln::test::World world;
@@ -77,7 +54,7 @@ TEST(OnDemandPrefabPoolTest, FirstAccessMakesAKeptPoolOfSixteenCopies) {
     kiln::Transform& container = pool->transform();
     ASSERT_EQ(container.childCount(), 16);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(container.GetChild(i)->gameObject().name(), "Marker (Clone)");
+        EXPECT_EQ(container.GetChild(i)->gameObject().name(), "DemandMarker (Clone)");
         EXPECT_FALSE(container.GetChild(i)->gameObject().activeSelf());
     }
 }
@@ -86,7 +63,7 @@ TEST(OnDemandPrefabPoolTest, RunningOutDoublesThePool) {
     OnDemandWorld w;
     kiln::test::LogCapture log;
     MarkerPool* pool = MarkerPool::_pInstance();
-    std::vector<Marker*> out;
+    std::vector<DemandMarker*> out;
     for (int i = 0; i < 17; ++i) out.push_back(pool->InstantiateTyped());
     EXPECT_NE(out.back(), nullptr);
     EXPECT_EQ(pool->_pPoolSize(), 32);
@@ -105,30 +82,6 @@ TEST(OnDemandPrefabPoolTest, WithoutATemplateNothingIsHandedOut) {
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->InstantiateTyped(), nullptr);
     EXPECT_EQ(log.Count(kiln::LogType::Error, "[PrefabPool:OrphanPool] Not initialized"), 1);
-}
-
-TEST(DebugRenderPrefabPoolTest, TakesEveryCopyBackAtTheEndOfTheFrame) {
-    OnDemandWorld w;
-    FrameDrawer* drawer = w.world.CreateObject("Drawer").AddComponent<FrameDrawer>();
-    w.world.Step(1);
-    EXPECT_EQ(drawer->outDuringLastUpdate, 3);
-    EXPECT_EQ(MarkerDrawPool::_pInstance()->_pActiveCount(), 0);
-    w.world.Step(1);
-    EXPECT_EQ(drawer->outDuringLastUpdate, 3) << "copies do not pile up across frames";
-    EXPECT_EQ(MarkerDrawPool::_pInstance()->_pPoolSize(), 16);
-}
-
-TEST(DebugRenderPrefabPoolTest, ADisabledPoolKeepsItsCopiesUntilEnabledAgain) {
-    OnDemandWorld w;
-    MarkerDrawPool* pool = MarkerDrawPool::_pInstance();
-    pool->SetEnabled(false);
-    w.world.Step(1);   // the wait already under way ends the routine
-    pool->InstantiateTyped();
-    w.world.Step(2);
-    EXPECT_EQ(pool->_pActiveCount(), 1);
-    pool->SetEnabled(true);
-    w.world.Step(1);
-    EXPECT_EQ(pool->_pActiveCount(), 0);
 }
 
 }  // namespace

@@ -18,12 +18,12 @@
 
 namespace {
 
-class Marker final : public kiln::Behaviour {
-    KILN_COMPONENT(Marker, kiln::Behaviour);
+class ExtensionsMarker final : public kiln::Behaviour {
+    KILN_COMPONENT(ExtensionsMarker, kiln::Behaviour);
 };
 
-class Absent final : public kiln::Behaviour {
-    KILN_COMPONENT(Absent, kiln::Behaviour);
+class ExtensionsAbsent final : public kiln::Behaviour {
+    KILN_COMPONENT(ExtensionsAbsent, kiln::Behaviour);
 };
 
 kiln::GameObject& Child(kiln::GameObject& parent, const char* name) {
@@ -37,18 +37,18 @@ TEST(SceneExtensionsTest, InstantiateByNameGivesTheCopysComponentOrLogs) {
     kiln::test::World world;
     kiln::SceneManager::Initialise();
     kiln::test::LogCapture log;
-    content.WritePrefab("Thing", R"({"objects": [{"id": 1, "name": "Thing", "components": [{"type": "Marker"}]}]})");
+    content.WritePrefab("Thing", R"({"objects": [{"id": 1, "name": "Thing", "components": [{"type": "ExtensionsMarker"}]}]})");
     kiln::GameObject& caller = world.CreateObject("Caller");
 
-    Marker* marker = Extensions::Instantiate<Marker>(caller, "Thing");
+    ExtensionsMarker* marker = Extensions::Instantiate<ExtensionsMarker>(caller, "Thing");
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->gameObject().name(), "Thing(Clone)");
 
-    EXPECT_EQ(Extensions::Instantiate<Marker>(caller, "Nowhere"), nullptr);
+    EXPECT_EQ(Extensions::Instantiate<ExtensionsMarker>(caller, "Nowhere"), nullptr);
     EXPECT_EQ(log.Count(kiln::LogType::Error, "Couldn't load prefab \"Nowhere\" from resources"), 1);
 
-    EXPECT_EQ(Extensions::Instantiate<Absent>(caller, "Thing"), nullptr);
-    EXPECT_EQ(log.Count(kiln::LogType::Error, "Object \"Thing(Clone) (GameObject)\" does not have component \"Absent\" attached"), 1);
+    EXPECT_EQ(Extensions::Instantiate<ExtensionsAbsent>(caller, "Thing"), nullptr);
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "Object \"Thing(Clone) (GameObject)\" does not have component \"ExtensionsAbsent\" attached"), 1);
     int copies = 0;
     for (const kiln::GameObject* go : kiln::FindAllGameObjects()) copies += go->name() == "Thing(Clone)";
     EXPECT_EQ(copies, 2) << "the copy without the component stays in the scene";
@@ -58,11 +58,11 @@ TEST(SceneExtensionsTest, EnsureComponentAddsOnlyWhenMissing) {
     kiln::test::World world;
     kiln::GameObject& object = world.CreateObject("Holder");
     int told = 0;
-    Marker* added = Extensions::EnsureComponent<Marker>(object, [&](Marker*) { ++told; });
-    Marker* again = Extensions::EnsureComponent<Marker>(*added, [&](Marker*) { ++told; });
+    ExtensionsMarker* added = Extensions::EnsureComponent<ExtensionsMarker>(object, [&](ExtensionsMarker*) { ++told; });
+    ExtensionsMarker* again = Extensions::EnsureComponent<ExtensionsMarker>(*added, [&](ExtensionsMarker*) { ++told; });
     EXPECT_EQ(added, again);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(object.GetComponents<Marker>().size(), 1u);
+    EXPECT_EQ(object.GetComponents<ExtensionsMarker>().size(), 1u);
 }
 
 TEST(SceneExtensionsTest, HardDestroyClearsTheHandleAndDestroysAtTheEndOfTheFrame) {
@@ -83,7 +83,7 @@ TEST(SceneExtensionsTest, FullNameJoinsThePathFromTheRoot) {
     kiln::GameObject& leaf = Child(Child(root, "Child"), "Leaf");
     EXPECT_EQ(Extensions::GetFullName(leaf, '.'), ".Root.Child.Leaf");
     EXPECT_EQ(Extensions::GetFullName(root), "/Root");
-    EXPECT_EQ(Extensions::GetFullName(*leaf.AddComponent<Marker>()), "/Root/Child/Leaf");
+    EXPECT_EQ(Extensions::GetFullName(*leaf.AddComponent<ExtensionsMarker>()), "/Root/Child/Leaf");
 }
 
 TEST(SceneExtensionsTest, FindChildDeepPrefersDirectChildrenThenEarlierSubtrees) {
@@ -126,8 +126,8 @@ TEST(SceneExtensionsTest, LayerAndTagReachInactiveDescendants) {
 }
 
 // Records when its callbacks run.
-class Clock final : public kiln::Behaviour {
-    KILN_COMPONENT(Clock, kiln::Behaviour);
+class ExtensionsClock final : public kiln::Behaviour {
+    KILN_COMPONENT(ExtensionsClock, kiln::Behaviour);
 
 public:
     std::vector<std::int64_t> frames;
@@ -142,7 +142,7 @@ public:
 
 TEST(SceneExtensionsTest, AfterFramesCallsOnceWhenTheFrameCountHasAdvanced) {
     kiln::test::World world;
-    Clock* clock = world.CreateObject("Clock").AddComponent<Clock>();
+    ExtensionsClock* clock = world.CreateObject("ExtensionsClock").AddComponent<ExtensionsClock>();
     world.Step(10);
     const std::int64_t start = kiln::Time::frameCount();
     Extensions::Invoke_AfterFrames(*clock, clock->Recorder(), 2);
@@ -155,7 +155,7 @@ TEST(SceneExtensionsTest, AfterFramesCallsOnceWhenTheFrameCountHasAdvanced) {
 
 TEST(SceneExtensionsTest, RealTimeWaitIgnoresTheTimeScale) {
     kiln::test::World world;
-    Clock* clock = world.CreateObject("Clock").AddComponent<Clock>();
+    ExtensionsClock* clock = world.CreateObject("ExtensionsClock").AddComponent<ExtensionsClock>();
     world.Step(1, 0.1f);
     world.SetTimeScale(0.0f);
     const float start = kiln::Time::realtimeSinceStartup();
@@ -171,8 +171,8 @@ TEST(SceneExtensionsTest, RealTimeWaitIgnoresTheTimeScale) {
 
 TEST(SceneExtensionsTest, DelayedCallsAreKeyedByNameAndBehaviour) {
     kiln::test::World world;
-    Clock* first = world.CreateObject("First").AddComponent<Clock>();
-    Clock* second = world.CreateObject("Second").AddComponent<Clock>();
+    ExtensionsClock* first = world.CreateObject("First").AddComponent<ExtensionsClock>();
+    ExtensionsClock* second = world.CreateObject("Second").AddComponent<ExtensionsClock>();
     Extensions::Invoke(*first, "Ping", first->Recorder(), 0.1f);
     Extensions::Invoke(*second, "Ping", second->Recorder(), 0.1f);
     Extensions::InvokeRepeating(*first, "Tick", first->Recorder(), 0.1f);
