@@ -20,6 +20,9 @@ namespace kiln {
 /// A point counts as on a nav mesh when a polygon lies within twice the
 /// surface's agent radius horizontally and its agent height vertically.
 ///
+/// A search gives up after 4,096 polygons and reports the best path so far
+/// as partial; a path holds at most 4,096 polygons and 1,024 corners.
+///
 /// Queries build every surface that is waiting for its first build (see
 /// NavMeshSurface) and apply pending obstacle changes first, so they see the
 /// current carving. With several surfaces, a path uses the first surface (in

@@ -186,9 +186,13 @@ void NavMeshAgent::MoveTo(NavMeshData& mesh, Vector3 position) {
         Relocate(mesh, position);
         return;
     }
-    if (!_hasPath) _corridor = {visited.back()};
-    else if (!MergeCorridorStart(_corridor, visited)) _corridor = {visited.back()};
     _position = reached;
+    if (_hasPath && !MergeCorridorStart(_corridor, visited)) {
+        _corridor = {visited.back()};
+        PlanPath(mesh);
+        return;
+    }
+    if (!_hasPath) _corridor = {visited.back()};
     RefreshCorners(mesh);
 }
 

@@ -19,7 +19,8 @@ class Transform;
 /// tile long; longer ones are left out with a warning).
 ///
 /// Paths may use the link while it is activated, enabled and active; the
-/// change applies at once, also to the built mesh. `area` (0..15, usually
+/// change applies at once to plans made afterwards (a path planned before
+/// keeps the link until it is planned again). `area` (0..15, usually
 /// NavMesh::GetAreaFromName("Jump") = 2) sets the cost and the agent's
 /// OffMeshLinkData::linkType. With `biDirectional` off, only start to end.
 class OffMeshLink final : public Behaviour {

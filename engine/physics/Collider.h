@@ -25,11 +25,13 @@ struct ShapeDesc;
 /// (isTrigger) stops nothing: it reports OnTriggerEnter/Stay/Exit to the
 /// behaviours of the objects involved (see Physics.h for who gets which call).
 ///
-/// Made by AddComponent or from scene files; changes (size, center, trigger
-/// flag, enabled, the object's activation, layer and scale) take effect at
-/// the next physics step or query. A collider that is disabled, on an
+/// Made by AddComponent or from scene files. Changes through the setters
+/// (size, center, trigger flag, enabled) count from the next physics step and
+/// for queries at once; the object's scale, activation and layer from the
+/// next step (see Physics.h on queries). A collider that is disabled, on an
 /// inactive object, or destroyed leaves the simulation; pairs it was part of
-/// end with an exit call to the live side when it is disabled or deactivated.
+/// end with an exit call to the live side when it is disabled or deactivated
+/// (a destroyed collider's pairs end without calls).
 class Collider : public Component {
     KILN_COMPONENT(Collider, Component);
 

@@ -71,8 +71,9 @@ public:
     void SetAngularDrag(float drag);
     bool useGravity() const { return _useGravity; }
     void SetUseGravity(bool useGravity);
-    /// May change at any time; the switch keeps the pose, clears the velocity
-    /// when it becomes kinematic, and leaves joints in place.
+    /// May change at any time; the switch keeps the pose and leaves joints in
+    /// place. Becoming kinematic clears the velocity; becoming dynamic again
+    /// keeps the velocity of the last MovePosition/MoveRotation move.
     bool isKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool isKinematic);
     /// false: the body's colliders touch nothing (triggers included).

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+
 #include "foundation/pools/IObjectInstantiator.h"
 
 namespace PelkoEngine {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Routine.h"
+
 #include "foundation/pools/OnDemandPrefabPool.h"
 
 namespace PelkoEngine {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
+
 #include "foundation/init/InitialisationProxy.h"
 #include "foundation/init/InitialisationState.h"
 #include "foundation/pools/EInitializeType.h"

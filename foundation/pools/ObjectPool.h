@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Debug.h"
+
 #include "foundation/pools/detail/PoolList.h"
 
 #include <concepts>

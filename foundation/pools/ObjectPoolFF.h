@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/runtime/Debug.h"
+
 #include "foundation/pools/ObjectPool.h"
 
 #include <concepts>

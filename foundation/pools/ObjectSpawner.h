@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/math/Vector3.h"
+
 #include "foundation/pools/IObjectInstantiator.h"
 
 #include <functional>

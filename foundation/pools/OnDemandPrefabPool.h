@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
+
 #include "foundation/pools/PrefabPool.h"
 
 #include <string>

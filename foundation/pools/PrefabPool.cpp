@@ -5,6 +5,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
+
 #include "foundation/collections/Extensions.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
+
 #include "foundation/pools/EInitializeType.h"
 #include "foundation/pools/IObjectInstantiator.h"
 #include "foundation/pools/ObjectPool.h"

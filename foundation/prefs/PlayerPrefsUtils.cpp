@@ -1,8 +1,8 @@
 #include "foundation/prefs/PlayerPrefsUtils.h"
 
-#include "foundation/prefs/detail/InvariantText.h"
-
 #include "engine/prefs/PlayerPrefs.h"
+
+#include "foundation/prefs/detail/InvariantText.h"
 
 namespace PelkoEngine {
 

@@ -92,7 +92,7 @@ ReflectedType ReflectedType::FromName(std::string_view typeName) {
     return type;
 }
 
-ReflectedType ReflectedType::FromNameAndCppType(std::string_view typeName, std::type_index cppType) {
+ReflectedType ReflectedType::FromName(std::string_view typeName, std::type_index cppType) {
     ReflectedType type;
     if (const kiln::RecordInfo* record = kiln::RecordRegistry::Find(cppType)) {
         type._kind = eKind::Record;
@@ -120,7 +120,7 @@ ReflectedType ReflectedType::Of(const kiln::TypeInfo& classType) {
     return type;
 }
 
-ReflectedType ReflectedType::Of(const kiln::FieldInfo& field) { return FromNameAndCppType(field.typeName, field.cppType); }
+ReflectedType ReflectedType::Of(const kiln::FieldInfo& field) { return FromName(field.typeName, field.cppType); }
 
 ReflectedType ReflectedType::ElementType() const {
     if (_kind != eKind::List) return {};

@@ -27,8 +27,11 @@ namespace PelkoEngine {
 /// property holds it as a plain field or property somewhere. A record used
 /// only as a list element ("vector<Prize>" with no plain Prize field
 /// anywhere) is known by name alone: kind Unknown, no members; values of it
-/// are still read by their member names. Types compare equal by name. Main
-/// thread only.
+/// are still read by their member names. A field's type name is fixed when
+/// the field registers, so register records and enumerations before the
+/// classes that list them (earlier in the same file, or in a function-local
+/// static the class's Reflect calls): a list of a record registered later is
+/// named "vector<record>". Types compare equal by name. Main thread only.
 class ReflectedType {
 public:
     enum class eKind : int {
@@ -47,6 +50,9 @@ public:
     /// The type a registry type name describes (never absent for a non-empty
     /// name: unplaceable names are Unknown).
     static ReflectedType FromName(std::string_view typeName);
+    /// The same with the C++ type (which places records and enumerations
+    /// whatever their names).
+    static ReflectedType FromName(std::string_view typeName, std::type_index cppType);
     /// A registered class.
     static ReflectedType Of(const kiln::TypeInfo& classType);
     /// The declared type of a registered field.
@@ -54,7 +60,7 @@ public:
     /// The type of a C++ field type, named as the registry names it.
     template <class T>
     static ReflectedType Of() {
-        return FromNameAndCppType(kiln::FieldCodec<T>::TypeName(), typeid(T));
+        return FromName(kiln::FieldCodec<T>::TypeName(), typeid(T));
     }
 
     explicit operator bool() const { return _kind != eKind::Absent; }
@@ -87,8 +93,6 @@ public:
     std::vector<const kiln::FieldInfo*> Fields() const;
 
 private:
-    static ReflectedType FromNameAndCppType(std::string_view typeName, std::type_index cppType);
-
     eKind _kind = eKind::Absent;
     std::string _name;
     std::optional<std::type_index> _cppType;

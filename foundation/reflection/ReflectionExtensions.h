@@ -125,8 +125,7 @@ ReflectedValue GetArrayOrListElement(const ReflectedValue& target, int index);
 /// above.
 bool SetArrayOrListElement(const ReflectedType& type, ReflectedValue& target, int index, const ReflectedValue& value);
 bool SetArrayOrListElement(ReflectedValue& target, int index, const ReflectedValue& value);
-/// The element type of a list type; absent for other types (and for lists
-/// whose element type the registry cannot name).
+/// The element type of a list type; absent for other types.
 ReflectedType GetArrayOrListElementType(const ReflectedType& type);
 
 }  // namespace Extensions

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/math/Vector3.h"
+
 #include "foundation/easing/Easing.h"
 
 #include <functional>

@@ -31,6 +31,8 @@ kiln::GameObject* InstantiateNamed(std::string_view name) {
 
 kiln::GameObject* InstantiateTemplate(const kiln::Prefab& prefab) { return kiln::Instantiate(prefab); }
 
+kiln::GameObject* InstantiateTemplate(const kiln::GameObject& original) { return kiln::Instantiate(original); }
+
 void LogMissingComponent(const kiln::GameObject& copy, const std::string& typeName) {
     kiln::Debug::LogError("Object \"" + copy.ToString() + "\" does not have component \"" + typeName + "\" attached");
 }

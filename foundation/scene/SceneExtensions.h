@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 namespace kiln {
 class Prefab;
@@ -20,6 +21,7 @@ namespace Extensions::detail {
 /// "Couldn't load prefab "<name>" from resources".
 kiln::GameObject* InstantiateNamed(std::string_view name);
 kiln::GameObject* InstantiateTemplate(const kiln::Prefab& prefab);
+kiln::GameObject* InstantiateTemplate(const kiln::GameObject& original);
 /// The error "Object "<copy>" does not have component "<type>" attached".
 void LogMissingComponent(const kiln::GameObject& copy, const std::string& typeName);
 /// The name a log uses for T: its registered short name, else the C++ name.
@@ -51,13 +53,15 @@ T* Instantiate(const kiln::Object& o, std::string_view name) {
     return nullptr;
 }
 
-/// Copies `prefab` and returns the copy's component T. When the copy has none,
-/// logs "Object "<copy>" does not have component "<T>" attached" and gives
-/// nullptr; the copy stays in the scene. Never throws.
-template <class T>
-T* Instantiate(const kiln::Object& o, const kiln::Prefab& prefab) {
+/// Copies the template (a template asset, or a scene object used as one) and
+/// returns the copy's component T. When the copy has none, logs "Object
+/// "<copy>" does not have component "<T>" attached" and gives nullptr; the
+/// copy stays in the scene. Never throws.
+template <class T, class Template>
+    requires std::is_same_v<Template, kiln::Prefab> || std::is_same_v<Template, kiln::GameObject>
+T* Instantiate(const kiln::Object& o, const Template& original) {
     (void)o;
-    kiln::GameObject* copy = detail::InstantiateTemplate(prefab);
+    kiln::GameObject* copy = detail::InstantiateTemplate(original);
     if (!copy) return nullptr;
     if (T* component = copy->GetComponent<T>()) return component;
     detail::LogMissingComponent(*copy, detail::ShortTypeName(typeid(T)));

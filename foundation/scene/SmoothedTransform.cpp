@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Time.h"
+
 #include "foundation/math/MathHelper.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+
 #include "foundation/scene/EUpdateType.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@ namespace {
 constexpr int kLayersPerTile = 4;
 constexpr int kMaxTileColumns = 64 * 64;
 constexpr int kMaxObstacles = 256;
-constexpr int kMaxNodes = 8192;
+constexpr int kMaxNodes = 4096;
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 1024;
 constexpr int kMaxVisited = 16;
@@ -343,14 +343,12 @@ bool NavMeshData::FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, 
     float s[3], e[3];
     ToFloats(start, s);
     ToFloats(end, e);
-    outPolys.resize(kMaxPathPolys);
+    _pathScratch.resize(kMaxPathPolys);   // kept between calls: clearing 16 KB per plan shows
     int count = 0;
-    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, outPolys.data(), &count, kMaxPathPolys);
-    if (dtStatusFailed(status) || count <= 0) {
-        outPolys.clear();
-        return false;
-    }
-    outPolys.resize(static_cast<std::size_t>(count));
+    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    outPolys.clear();
+    if (dtStatusFailed(status) || count <= 0) return false;
+    outPolys.assign(_pathScratch.begin(), _pathScratch.begin() + count);
     outPartial = dtStatusDetail(status, DT_PARTIAL_RESULT) || outPolys.back() != endRef;
     return true;
 }

@@ -128,6 +128,7 @@ private:
     std::map<InstanceID, unsigned int> _obstacles;   // obstacle id -> tile cache ref
     int _queuedChanges = 0;
     bool _obstacleLimitReported = false;
+    mutable std::vector<dtPolyRef> _pathScratch;
     mutable std::vector<float> _cornerScratch;
     mutable std::vector<unsigned char> _flagScratch;
     mutable std::vector<dtPolyRef> _refScratch;

@@ -1,4 +1,4 @@
-#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/ContactDispatch.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"

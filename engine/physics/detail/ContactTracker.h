@@ -83,7 +83,4 @@ private:
     std::vector<ContactEvent> _buckets[6];
 };
 
-/// Makes the calls for `events` (see Physics.h, step 5).
-void DispatchContactEvents(const std::vector<ContactEvent>& events, const std::vector<ContactSample>& samples);
-
 }  // namespace kiln::detail

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ContactDispatch.h"
 #include "engine/physics/detail/ShapeBuilder.h"
 
 #include "engine/core/GameObject.h"

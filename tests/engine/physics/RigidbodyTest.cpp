@@ -170,6 +170,22 @@ TEST(RigidbodyTest, KinematicSwitchAtRunTimeHoldsThenReleases) {
     EXPECT_LT(body.transform().position().y, heldAt - 0.1f);
 }
 
+TEST(RigidbodyTest, ReleasedKinematicBodyKeepsTheVelocityOfItsLastMove) {
+    kiln::test::World world;
+    Rigidbody& ball = Ball(world, "Ball", {0, 0, 0});
+    ball.SetUseGravity(false);
+    ball.SetIsKinematic(true);
+    auto* push = ball.gameObject().AddComponent<Conveyor>();
+    push->body = &ball;
+    push->velocity = {2, 0, 0};
+    world.Step(10);
+    kiln::DestroyImmediate(push);
+    ball.SetIsKinematic(false);
+    world.Step(10);
+    EXPECT_TRUE(Near(ball.velocity(), {2, 0, 0}, 1e-3f));
+    EXPECT_NEAR(ball.transform().position().x, 0.8f, 1e-3f);
+}
+
 TEST(RigidbodyTest, ConstraintsFreezeWorldAxes) {
     kiln::test::World world;
     Rigidbody& body = Box(world, "Body", {0, 5, 0});

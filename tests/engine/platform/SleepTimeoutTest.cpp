@@ -1,5 +1,4 @@
 #include "engine/platform/SleepTimeout.h"
-
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>

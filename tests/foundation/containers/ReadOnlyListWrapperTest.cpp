@@ -1,6 +1,5 @@
-#include "foundation/containers/ReadOnlyListWrapper.h"
-
 #include "foundation/collections/ArgumentOutOfRange.h"
+#include "foundation/containers/ReadOnlyListWrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
-#include "foundation/containers/SerializableWrapper.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/resources/Resources.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/containers/SerializableWrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

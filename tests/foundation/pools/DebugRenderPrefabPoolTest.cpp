@@ -1,13 +1,14 @@
-#include "foundation/pools/DebugRenderPrefabPool.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/pools/DebugRenderPrefabPool.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

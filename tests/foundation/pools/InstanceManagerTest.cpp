@@ -1,5 +1,3 @@
-#include "foundation/pools/InstanceManager.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
@@ -7,15 +5,18 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
+
 #include "foundation/init/InitialisationFacade.h"
 #include "foundation/init/InitialisationProxy.h"
+#include "foundation/pools/InstanceManager.h"
 #include "foundation/pools/PrefabPool.h"
-#include "tests/engine/scene/TempContent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

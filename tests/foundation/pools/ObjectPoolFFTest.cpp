@@ -1,7 +1,7 @@
-#include "foundation/pools/ObjectPoolFF.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/pools/ObjectPoolFF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "foundation/pools/ObjectPool.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/pools/ObjectPool.h"
 
 #include <gtest/gtest.h>
 

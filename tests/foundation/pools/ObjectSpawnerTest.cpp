@@ -1,5 +1,3 @@
-#include "foundation/pools/ObjectSpawner.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -8,15 +6,18 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
+
 #include "foundation/pools/BasicPrefabInstantiator.h"
+#include "foundation/pools/ObjectSpawner.h"
 #include "foundation/pools/PrefabPool.h"
 #include "foundation/pools/SpawnObjectUtils.h"
-#include "tests/engine/scene/TempContent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

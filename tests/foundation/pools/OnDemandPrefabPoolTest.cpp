@@ -1,5 +1,3 @@
-#include "foundation/pools/OnDemandPrefabPool.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -8,11 +6,14 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/pools/OnDemandPrefabPool.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

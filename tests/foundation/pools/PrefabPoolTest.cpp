@@ -1,5 +1,3 @@
-#include "foundation/pools/PrefabPool.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -10,12 +8,15 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/pools/PrefabPool.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

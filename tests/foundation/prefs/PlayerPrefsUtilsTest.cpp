@@ -1,8 +1,8 @@
-#include "foundation/prefs/PlayerPrefsUtils.h"
-
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/test/World.h"
+
 #include "foundation/prefs/DateTime.h"
+#include "foundation/prefs/PlayerPrefsUtils.h"
 
 #include <gtest/gtest.h>
 

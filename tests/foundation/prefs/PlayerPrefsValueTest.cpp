@@ -1,7 +1,7 @@
-#include "foundation/prefs/PlayerPrefsValue.h"
-
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/test/World.h"
+
+#include "foundation/prefs/PlayerPrefsValue.h"
 
 #include <gtest/gtest.h>
 

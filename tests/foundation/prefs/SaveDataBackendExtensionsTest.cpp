@@ -1,7 +1,6 @@
-#include "foundation/prefs/SaveDataBackendExtensions.h"
-
 #include "foundation/prefs/DateTime.h"
 #include "foundation/prefs/ISaveDataBackend.h"
+#include "foundation/prefs/SaveDataBackendExtensions.h"
 
 #include <gtest/gtest.h>
 

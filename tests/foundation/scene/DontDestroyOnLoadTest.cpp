@@ -1,12 +1,13 @@
-#include "foundation/scene/DontDestroyOnLoad.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/scene/DontDestroyOnLoad.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "foundation/scene/ScalePopper.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/test/World.h"
+
+#include "foundation/scene/ScalePopper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "foundation/scene/SceneExtensions.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -8,13 +6,16 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
-#include "tests/engine/scene/TempContent.h"
+
+#include "foundation/scene/SceneExtensions.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "tests/engine/scene/TempContent.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ TEST(SceneExtensionsTest, InstantiateByNameGivesTheCopysComponentOrLogs) {
 
     EXPECT_EQ(Extensions::Instantiate<ExtensionsAbsent>(caller, "Thing"), nullptr);
     EXPECT_EQ(log.Count(kiln::LogType::Error, "Object \"Thing(Clone) (GameObject)\" does not have component \"ExtensionsAbsent\" attached"), 1);
+    kiln::GameObject& live = world.CreateObject("Live");
+    ExtensionsMarker* original = live.AddComponent<ExtensionsMarker>();
+    ExtensionsMarker* copied = Extensions::Instantiate<ExtensionsMarker>(caller, live);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, original);
+    EXPECT_EQ(copied->gameObject().name(), "Live(Clone)");
+
     int copies = 0;
     for (const kiln::GameObject* go : kiln::FindAllGameObjects()) copies += go->name() == "Thing(Clone)";
     EXPECT_EQ(copies, 2) << "the copy without the component stays in the scene";

@@ -1,10 +1,10 @@
-#include "foundation/scene/SceneObjectReference.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/scene/SceneObjectReference.h"
 
 #include <gtest/gtest.h>
 

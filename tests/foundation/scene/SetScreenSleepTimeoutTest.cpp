@@ -1,8 +1,8 @@
-#include "foundation/scene/SetScreenSleepTimeout.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/platform/SleepTimeout.h"
 #include "engine/test/World.h"
+
+#include "foundation/scene/SetScreenSleepTimeout.h"
 
 #include <gtest/gtest.h>
 

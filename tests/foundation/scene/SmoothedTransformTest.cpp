@@ -1,9 +1,9 @@
-#include "foundation/scene/SmoothedTransform.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/scene/SmoothedTransform.h"
 
 #include <gtest/gtest.h>
 
