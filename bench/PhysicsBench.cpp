@@ -14,8 +14,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -192,7 +192,7 @@ void BM_RaceMinute(benchmark::State& state) {
         BuildGround();
         BuildObstacles();
         BuildRacers();
-        kiln::Engine::RunFrame(0.0);   // Start calls
+        kiln::Engine::RunFrame(0.0);  // Start calls
         kiln::detail::PhysicsWorld& world = kiln::detail::PhysicsWorld::Get();
         world.ResetStats();
         state.ResumeTiming();
@@ -213,7 +213,8 @@ void BM_RaceMinute(benchmark::State& state) {
         state.counters["wall_ms"] = wall * 1e3;
         state.counters["bullet_ms"] = stats.simulationSeconds * 1e3;
         state.counters["physics_hook_ms"] = stats.stepSeconds * 1e3;
-        state.counters["sync_writeback_contacts_ms"] = (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) * 1e3;
+        state.counters["sync_writeback_contacts_ms"] =
+            (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) * 1e3;
         state.counters["queries"] = static_cast<double>(stats.queries);
         state.counters["query_ms"] = stats.querySeconds * 1e3;
         state.counters["bullet_share_pct"] = 100.0 * stats.simulationSeconds / wall;

@@ -1,9 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/physics/detail/ShapeDesc.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/detail/ShapeDesc.h"
 
 #include <cmath>
 
@@ -36,11 +35,11 @@ Bounds BoxCollider::ComputeBounds() const {
 Vector3 BoxCollider::ComputeClosestPoint(Vector3 position) const {
     const Transform& t = transform();
     const Vector3 scale = t.lossyScale();
-    if (std::fabs(scale.x * scale.y * scale.z) < 1e-12f) return t.TransformPoint(center());   // flat: no inverse
+    if (std::fabs(scale.x * scale.y * scale.z) < 1e-12f) return t.TransformPoint(center());  // flat: no inverse
     const Vector3 half = Abs(_size) * 0.5f;
     const Vector3 local = t.InverseTransformPoint(position) - center();
     const Vector3 clamped = Vector3::Min(Vector3::Max(local, -half), half);
-    if (clamped.IsExactlyEqual(local)) return position;   // inside
+    if (clamped.IsExactlyEqual(local)) return position;  // inside
     return t.TransformPoint(clamped + center());
 }
 

@@ -39,7 +39,7 @@ private:
     /// World radius, the world half-length of the inner segment, its centre
     /// and unit direction.
     void Segment(float& outRadius, float& outHalfLength, Vector3& outCenter, Vector3& outAxis) const;
-    int Axis() const { return _direction >= 0 && _direction <= 2 ? _direction : 1; }   // bad data reads as y
+    int Axis() const { return _direction >= 0 && _direction <= 2 ? _direction : 1; }  // bad data reads as y
 
     float _radius = 0.5f;
     float _height = 2.0f;

@@ -1,12 +1,11 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/physics/PhysicMaterial.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/detail/PhysicsWorld.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>

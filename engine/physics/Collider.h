@@ -82,7 +82,7 @@ private:
     bool _isTrigger = false;
     Vector3 _center;
     Ref<PhysicMaterial> _material;
-    detail::ColliderRecord* _record = nullptr;   // owned by the physics world
+    detail::ColliderRecord* _record = nullptr;  // owned by the physics world
 };
 
 }  // namespace kiln

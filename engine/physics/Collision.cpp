@@ -1,18 +1,20 @@
 #include "engine/physics/Collision.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-
-#include "engine/core/GameObject.h"
 #include "engine/runtime/Debug.h"
 
 #include <utility>
 
 namespace kiln {
 
-Collision::Collision(Ref<Collider> other, Ref<Rigidbody> otherBody, std::vector<ContactPoint> contacts,
-                     Vector3 relativeVelocity, Vector3 impulse)
-    : _collider(other), _rigidbody(otherBody), _contacts(std::move(contacts)), _relativeVelocity(relativeVelocity),
+Collision::Collision(Ref<Collider> other, Ref<Rigidbody> otherBody, std::vector<ContactPoint> contacts, Vector3 relativeVelocity,
+                     Vector3 impulse)
+    : _collider(other),
+      _rigidbody(otherBody),
+      _contacts(std::move(contacts)),
+      _relativeVelocity(relativeVelocity),
       _impulse(impulse) {}
 
 GameObject* Collision::gameObject() const {

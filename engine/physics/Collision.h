@@ -14,9 +14,9 @@ class Transform;
 
 /// One point of a contact, seen from the collider that receives the call.
 struct ContactPoint {
-    Vector3 point;              // world, between the two surfaces
-    Vector3 normal;             // unit, from the other collider towards this one
-    float separation = 0.0f;    // metres; negative while the shapes overlap
+    Vector3 point;            // world, between the two surfaces
+    Vector3 normal;           // unit, from the other collider towards this one
+    float separation = 0.0f;  // metres; negative while the shapes overlap
     Ref<Collider> thisCollider;
     Ref<Collider> otherCollider;
 };
@@ -28,8 +28,8 @@ struct ContactPoint {
 class Collision {
 public:
     Collision() = default;
-    Collision(Ref<Collider> other, Ref<Rigidbody> otherBody, std::vector<ContactPoint> contacts,
-              Vector3 relativeVelocity, Vector3 impulse);
+    Collision(Ref<Collider> other, Ref<Rigidbody> otherBody, std::vector<ContactPoint> contacts, Vector3 relativeVelocity,
+              Vector3 impulse);
 
     /// The other collider (absent once it is destroyed).
     Collider* collider() const { return _collider.Get(); }

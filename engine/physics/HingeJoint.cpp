@@ -1,9 +1,8 @@
 #include "engine/physics/HingeJoint.h"
 
-#include "engine/physics/detail/PhysicsRecords.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/physics/detail/PhysicsRecords.h"
 
 #include <algorithm>
 
@@ -13,11 +12,16 @@ namespace {
 
 const bool kRecordsRegistered = [] {
     RegisterRecord<JointMotor>("JointMotor", [](auto& r) {
-        r.Field("targetVelocity", &JointMotor::targetVelocity).Field("force", &JointMotor::force).Field("freeSpin", &JointMotor::freeSpin);
+        r.Field("targetVelocity", &JointMotor::targetVelocity)
+            .Field("force", &JointMotor::force)
+            .Field("freeSpin", &JointMotor::freeSpin);
     });
-    RegisterRecord<JointLimits>("JointLimits", [](auto& r) { r.Field("min", &JointLimits::min).Field("max", &JointLimits::max); });
+    RegisterRecord<JointLimits>("JointLimits",
+                                [](auto& r) { r.Field("min", &JointLimits::min).Field("max", &JointLimits::max); });
     RegisterRecord<JointSpring>("JointSpring", [](auto& r) {
-        r.Field("spring", &JointSpring::spring).Field("damper", &JointSpring::damper).Field("targetPosition", &JointSpring::targetPosition);
+        r.Field("spring", &JointSpring::spring)
+            .Field("damper", &JointSpring::damper)
+            .Field("targetPosition", &JointSpring::targetPosition);
     });
     return true;
 }();
@@ -59,7 +63,7 @@ void HingeJoint::PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
         const float high = std::clamp(std::max(_limits.min, _limits.max), -180.0f, 180.0f);
         h.setLimit(low * Mathf::Deg2Rad, high * Mathf::Deg2Rad);
     } else {
-        h.setLimit(1.0f, -1.0f);   // low above high: free
+        h.setLimit(1.0f, -1.0f);  // low above high: free
     }
     if (_useMotor) {
         const float target = _motor.targetVelocity * Mathf::Deg2Rad;
@@ -68,7 +72,7 @@ void HingeJoint::PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
         bool drive = true;
         if (_motor.freeSpin) {
             const float spin = RelativeSpin(h);
-            drive = target >= 0.0f ? spin < target : spin > target;   // only ever speeds the joint up
+            drive = target >= 0.0f ? spin < target : spin > target;  // only ever speeds the joint up
         }
         h.enableAngularMotor(drive, target, maxImpulse);
         if (target != 0.0f) Wake(h);

@@ -1,9 +1,8 @@
 #include "engine/physics/Joint.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorld.h"
-
-#include "engine/core/FieldCodec.h"
 
 namespace kiln {
 

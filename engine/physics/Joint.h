@@ -76,7 +76,10 @@ protected:
     /// The library constraint for the frames the world computed.
     virtual std::unique_ptr<btTypedConstraint> CreateConstraint(const detail::JointFrames& frames) = 0;
     /// Before every physics step while the joint is in the simulation.
-    virtual void PrepareStep(btTypedConstraint& constraint, float stepSeconds) { (void)constraint; (void)stepSeconds; }
+    virtual void PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
+        (void)constraint;
+        (void)stepSeconds;
+    }
     /// The live constraint, or nullptr while the joint is not simulated.
     btTypedConstraint* constraint() const;
     void MarkChanged();
@@ -91,7 +94,7 @@ private:
     float _breakForce = Mathf::Infinity;
     float _breakTorque = Mathf::Infinity;
     bool _enableCollision = false;
-    detail::JointRecord* _record = nullptr;   // owned by the physics world
+    detail::JointRecord* _record = nullptr;  // owned by the physics world
 };
 
 }  // namespace kiln

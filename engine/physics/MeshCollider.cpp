@@ -1,9 +1,8 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/physics/detail/ShapeDesc.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/detail/ShapeDesc.h"
 
 #include <cmath>
 #include <utility>

@@ -1,18 +1,16 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/ProjectSettings.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -118,14 +116,16 @@ public:
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* c = detail::ResolveCollider(tag, part, index);
         if (!_filter.Accepts(c)) return m_closestHitFraction;
-        const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (_all) {
             hits.push_back({c, r.m_hitFraction, normal});
-            return m_closestHitFraction;   // keep looking
+            return m_closestHitFraction;  // keep looking
         }
-        if (hits.empty()) hits.push_back({c, r.m_hitFraction, normal});
-        else if (r.m_hitFraction < hits[0].fraction) hits[0] = {c, r.m_hitFraction, normal};
+        if (hits.empty())
+            hits.push_back({c, r.m_hitFraction, normal});
+        else if (r.m_hitFraction < hits[0].fraction)
+            hits[0] = {c, r.m_hitFraction, normal};
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = hits[0].fraction;
         return m_closestHitFraction;
@@ -168,11 +168,12 @@ public:
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* c = detail::ResolveCollider(TagOf(r.m_hitCollisionObject), part, index);
         // A ball that starts touching or inside a collider does not report it.
-        if (!_filter.Accepts(c) || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        if (!_filter.Accepts(c) || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
         collider = c;
-        point = r.m_hitPointLocal;   // world space for casts
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;  // world space for casts
+        normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
@@ -306,8 +307,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
     return result;
 }
 
-bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance,
-                         int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
+                         QueryTriggerInteraction triggers) {
     const QueryTimer timer;
     Vector3 unit;
     float length;

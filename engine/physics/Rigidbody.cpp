@@ -1,10 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/physics/detail/BulletMath.h"
-#include "engine/physics/detail/PhysicsWorld.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
@@ -220,10 +219,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!rb) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: rb->applyCentralForce(f); break;
-        case ForceMode::Acceleration: rb->applyCentralForce(f * _mass); break;
-        case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor()); break;
+        case ForceMode::Force:
+            rb->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            rb->applyCentralForce(f * _mass);
+            break;
+        case ForceMode::Impulse:
+            rb->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor());
+            break;
     }
     rb->activate(true);
 }
@@ -236,13 +243,19 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (!rb) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: rb->applyTorque(t); break;
+        case ForceMode::Force:
+            rb->applyTorque(t);
+            break;
         case ForceMode::Acceleration:
             // The spin the acceleration gives over one step, whatever the inertia.
             rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor() * Time::fixedDeltaTime());
             break;
-        case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor()); break;
+        case ForceMode::Impulse:
+            rb->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
+            break;
     }
     rb->activate(true);
 }
@@ -256,10 +269,18 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     const btVector3 f = ToBt(force);
     const btVector3 arm = ToBt(position) - rb->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: rb->applyForce(f, arm); break;
-        case ForceMode::Acceleration: rb->applyForce(f * _mass, arm); break;
-        case ForceMode::Impulse: rb->applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: rb->applyImpulse(f * _mass, arm); break;
+        case ForceMode::Force:
+            rb->applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            rb->applyForce(f * _mass, arm);
+            break;
+        case ForceMode::Impulse:
+            rb->applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            rb->applyImpulse(f * _mass, arm);
+            break;
     }
     rb->activate(true);
 }

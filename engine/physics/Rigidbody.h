@@ -34,7 +34,9 @@ enum class RigidbodyConstraints : int {
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return RigidbodyConstraints(int(a) | int(b));
 }
-constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flags) { return (int(set) & int(flags)) == int(flags); }
+constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flags) {
+    return (int(set) & int(flags)) == int(flags);
+}
 
 /// Puts its object under the physics simulation: gravity, forces, contacts
 /// and joints move it, and after every physics step the engine writes the
@@ -156,7 +158,7 @@ private:
     Vector3 _velocity;
     Vector3 _angularVelocity;
     bool _sleepRequested = false;
-    detail::BodyRecord* _record = nullptr;   // owned by the physics world
+    detail::BodyRecord* _record = nullptr;  // owned by the physics world
 };
 
 }  // namespace kiln

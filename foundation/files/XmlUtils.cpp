@@ -72,11 +72,14 @@ bool IsValidNamePart(std::string_view part) {
     return true;
 }
 
-bool HasOnlyValidNames(const pugi::xml_node& element) {
-    if (!XmlUtils::IsValidElementName(element.name())) return false;
-    for (const pugi::xml_node& child : element.children())
-        if (IsChildElement(child) && !HasOnlyValidNames(child)) return false;
-    return true;
+// The first element of the subtree whose name is invalid; null when none.
+pugi::xml_node FirstInvalidName(const pugi::xml_node& element) {
+    if (!XmlUtils::IsValidElementName(element.name())) return element;
+    for (const pugi::xml_node& child : element.children()) {
+        if (!IsChildElement(child)) continue;
+        if (const pugi::xml_node bad = FirstInvalidName(child)) return bad;
+    }
+    return {};
 }
 
 std::string_view PrefixOf(std::string_view name) {
@@ -114,8 +117,10 @@ bool HasTextOutsideRoot(const pugi::xml_document& document) {
 
 bool XmlUtils::TryParse(std::string_view text, pugi::xml_document& outDocument, std::string_view sourceName) {
     outDocument.reset();
+    // Fragment mode keeps text outside the root, so it can be refused below
+    // instead of being dropped without a word.
     const pugi::xml_parse_result result =
-        outDocument.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        outDocument.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
     std::string reason;
     std::ptrdiff_t offset = result.offset;
     if (!result) {
@@ -159,7 +164,7 @@ pugi::xml_node XmlUtils::AddXmlChild(pugi::xml_node parentElem, const DXmlCreate
     pugi::xml_document scratch;
     const pugi::xml_node created = createFunc ? createFunc(scratch) : pugi::xml_node();
     if (!created || !IsChildElement(created)) throw std::logic_error("Failed to create child element");
-    if (!HasOnlyValidNames(created)) return LogInvalidName("AddXmlChild", created.name());
+    if (const pugi::xml_node bad = FirstInvalidName(created)) return LogInvalidName("AddXmlChild", bad.name());
     pugi::xml_node added = parentElem.append_copy(created);
     if (setAction) setAction(added);
     return added;

@@ -1,12 +1,11 @@
 #include "engine/physics/detail/ContactDispatch.h"
 
+#include "engine/core/detail/ObjectAccess.h"
+#include "engine/core/detail/ObjectStore.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsRecords.h"
-
-#include "engine/core/detail/ObjectAccess.h"
-#include "engine/core/detail/ObjectStore.h"
 
 #include <vector>
 
@@ -63,9 +62,12 @@ Collision MakeCollision(const ContactEvent& e, bool asFirst, Collider& self, Col
 
 const char* HookName(const ContactEvent& e) {
     switch (e.phase) {
-        case ContactPhase::Enter: return e.trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-        case ContactPhase::Stay: return e.trigger ? "OnTriggerStay" : "OnCollisionStay";
-        case ContactPhase::Exit: return e.trigger ? "OnTriggerExit" : "OnCollisionExit";
+        case ContactPhase::Enter:
+            return e.trigger ? "OnTriggerEnter" : "OnCollisionEnter";
+        case ContactPhase::Stay:
+            return e.trigger ? "OnTriggerStay" : "OnCollisionStay";
+        case ContactPhase::Exit:
+            return e.trigger ? "OnTriggerExit" : "OnCollisionExit";
     }
     return "?";
 }
@@ -84,16 +86,22 @@ void Call(const CallArguments& a) {
         const bool trigger = a.event.trigger;
         switch (a.event.phase) {
             case ContactPhase::Enter:
-                if (trigger) ObjectAccess::OnTriggerEnter(b, a.other);
-                else ObjectAccess::OnCollisionEnter(b, a.collision);
+                if (trigger)
+                    ObjectAccess::OnTriggerEnter(b, a.other);
+                else
+                    ObjectAccess::OnCollisionEnter(b, a.collision);
                 break;
             case ContactPhase::Stay:
-                if (trigger) ObjectAccess::OnTriggerStay(b, a.other);
-                else ObjectAccess::OnCollisionStay(b, a.collision);
+                if (trigger)
+                    ObjectAccess::OnTriggerStay(b, a.other);
+                else
+                    ObjectAccess::OnCollisionStay(b, a.collision);
                 break;
             case ContactPhase::Exit:
-                if (trigger) ObjectAccess::OnTriggerExit(b, a.other);
-                else ObjectAccess::OnCollisionExit(b, a.collision);
+                if (trigger)
+                    ObjectAccess::OnTriggerExit(b, a.other);
+                else
+                    ObjectAccess::OnCollisionExit(b, a.collision);
                 break;
         }
     });

@@ -45,7 +45,7 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int count = manifold->getNumContacts();
-        if (count == 0) continue;   // bounding boxes overlap, shapes do not
+        if (count == 0) continue;  // bounding boxes overlap, shapes do not
         const ObjectTag* tag0 = TagOf(manifold->getBody0());
         const ObjectTag* tag1 = TagOf(manifold->getBody1());
         if (!tag0 || !tag1) continue;
@@ -95,7 +95,7 @@ void ContactTracker::Group() {
             _current.back().sampleCount = 0;
         }
         Pair& pair = _current.back();
-        if (pair.trigger) continue;   // triggers report presence only
+        if (pair.trigger) continue;  // triggers report presence only
         _samples.push_back(p.sample);
         ++pair.sampleCount;
     }

@@ -13,9 +13,9 @@ namespace kiln::detail {
 /// One contact point of a pair, from the side of the pair's first collider.
 struct ContactSample {
     Vector3 point;
-    Vector3 normal;          // towards the first collider
+    Vector3 normal;  // towards the first collider
     float separation = 0.0f;
-    float impulse = 0.0f;    // along the normal, N s
+    float impulse = 0.0f;  // along the normal, N s
 };
 
 enum class ContactPhase : std::uint8_t { Exit, Enter, Stay };
@@ -27,11 +27,11 @@ struct ContactEvent {
     bool trigger = false;
     InstanceID first = 0;
     InstanceID second = 0;
-    InstanceID firstBody = 0;    // each collider's attached body (0: static)
+    InstanceID firstBody = 0;  // each collider's attached body (0: static)
     InstanceID secondBody = 0;
     std::uint32_t sampleBegin = 0;
     std::uint32_t sampleCount = 0;
-    Vector3 velocityFirst;   // of each collider's body at the start of the step
+    Vector3 velocityFirst;  // of each collider's body at the start of the step
     Vector3 velocitySecond;
 };
 
@@ -70,7 +70,7 @@ private:
     struct SortKey {
         std::uint64_t seqFirst;
         std::uint64_t seqSecond;
-        std::uint32_t point;   // index into _points: gather order breaks ties
+        std::uint32_t point;  // index into _points: gather order breaks ties
     };
     void Gather(btCollisionDispatcher& dispatcher);
     void Group();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/physics/PhysicMaterial.h"
-#include "engine/physics/detail/ShapeDesc.h"
-
 #include "engine/core/Object.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/detail/ShapeDesc.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -39,13 +38,13 @@ struct SurfaceValues {
 /// Hung on every collision object the world adds (user pointer): what it is,
 /// for the pair filter, contacts and queries.
 struct ObjectTag {
-    BodyRecord* body = nullptr;           // the body it is or follows
-    ColliderRecord* collider = nullptr;   // set for a collider's own object (static or trigger)
+    BodyRecord* body = nullptr;          // the body it is or follows
+    ColliderRecord* collider = nullptr;  // set for a collider's own object (static or trigger)
     int layer = 0;
-    std::uint32_t queryLayers = 0;        // layers of the colliders it holds
+    std::uint32_t queryLayers = 0;  // layers of the colliders it holds
     bool trigger = false;
-    bool dynamic = false;                 // a non-kinematic body
-    bool collides = true;                 // Rigidbody::detectCollisions
+    bool dynamic = false;  // a non-kinematic body
+    bool collides = true;  // Rigidbody::detectCollisions
     SurfaceValues surface;
 };
 
@@ -54,36 +53,36 @@ enum class Placement : std::uint8_t { None, OwnObject, BodyChild };
 struct ColliderRecord {
     Collider* collider = nullptr;
     InstanceID id = 0;
-    GameObject* go = nullptr;             // the collider's object and transform, once it has one
+    GameObject* go = nullptr;  // the collider's object and transform, once it has one
     Transform* transform = nullptr;
-    std::uint64_t seq = 0;                // creation order: the order of pairs and results
+    std::uint64_t seq = 0;  // creation order: the order of pairs and results
 
     // The shape as built.
     ShapeDesc desc;
-    bool shapeTried = false;              // desc holds the last attempt, good or bad
+    bool shapeTried = false;  // desc holds the last attempt, good or bad
     bool hasShape = false;
     bool concave = false;
     float volume = 0.0f;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
-    std::vector<float> meshVertices;         // x, y, z per vertex, referenced by meshData
+    std::vector<float> meshVertices;  // x, y, z per vertex, referenced by meshData
     std::vector<int> meshIndices;
-    std::unique_ptr<btCollisionShape> innerShape;   // the unscaled mesh under a scaled wrapper
+    std::unique_ptr<btCollisionShape> innerShape;  // the unscaled mesh under a scaled wrapper
     std::unique_ptr<btCollisionShape> shape;
 
     // Where it is in the simulation.
     Placement placement = Placement::None;
-    BodyRecord* body = nullptr;           // attached body (as resolved)
-    std::uint64_t bodyGeneration = 0;     // world's body generation at the last resolve
-    const Transform* parent = nullptr;    // transform parent at the last resolve
-    bool isTrigger = false;               // as built
-    int layer = 0;                        // as built
-    std::unique_ptr<btCollisionObject> object;   // own object (OwnObject)
+    BodyRecord* body = nullptr;                 // attached body (as resolved)
+    std::uint64_t bodyGeneration = 0;           // world's body generation at the last resolve
+    const Transform* parent = nullptr;          // transform parent at the last resolve
+    bool isTrigger = false;                     // as built
+    int layer = 0;                              // as built
+    std::unique_ptr<btCollisionObject> object;  // own object (OwnObject)
     bool inWorld = false;
     ObjectTag tag;
-    int childIndex = -1;                  // in the body's compound (BodyChild)
-    Vector3 childPosition;                // relative to the body's object, world units (BodyChild)
+    int childIndex = -1;    // in the body's compound (BodyChild)
+    Vector3 childPosition;  // relative to the body's object, world units (BodyChild)
     Quaternion childRotation;
-    Vector3 lastPosition;                 // own object: the transform pose last applied
+    Vector3 lastPosition;  // own object: the transform pose last applied
     Quaternion lastRotation;
     bool reportedBadMesh = false;
     bool reportedConcaveOnDynamic = false;
@@ -92,33 +91,33 @@ struct ColliderRecord {
 struct BodyRecord {
     Rigidbody* body = nullptr;
     InstanceID id = 0;
-    GameObject* go = nullptr;                // the body's object and transform, once it has one
+    GameObject* go = nullptr;  // the body's object and transform, once it has one
     Transform* transform = nullptr;
     std::uint64_t seq = 0;
 
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
-    std::vector<ColliderRecord*> children;   // index = compound child index
-    btTransform frame = btTransform::getIdentity();   // object origin -> centre of mass and principal axes
+    std::vector<ColliderRecord*> children;           // index = compound child index
+    btTransform frame = btTransform::getIdentity();  // object origin -> centre of mass and principal axes
     btTransform frameInverse = btTransform::getIdentity();
-    Vector3 computedCenter;                  // centre of mass from the colliders, object frame
-    btVector3 unitInertia{0.1f, 0.1f, 0.1f}; // principal moments per kilogram
+    Vector3 computedCenter;                   // centre of mass from the colliders, object frame
+    btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // principal moments per kilogram
 
-    bool active = false;                     // object active and component alive
+    bool active = false;  // object active and component alive
     bool inWorld = false;
-    bool dirty = true;                       // shape, mass or filter must be rebuilt
-    bool kinematic = false;                  // as built
-    bool simulatedBefore = false;            // has a pose and velocity worth keeping
-    Vector3 lastPosition;                    // transform pose last applied or written
+    bool dirty = true;             // shape, mass or filter must be rebuilt
+    bool kinematic = false;        // as built
+    bool simulatedBefore = false;  // has a pose and velocity worth keeping
+    Vector3 lastPosition;          // transform pose last applied or written
     Quaternion lastRotation;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vector3 movePosition;
     Quaternion moveRotation;
-    bool writeBack = false;                  // kinematic: moved this step
+    bool writeBack = false;  // kinematic: moved this step
     bool activeBeforeStep = false;
     btVector3 velocityBeforeStep{0.0f, 0.0f, 0.0f};
-    float dampingStep = -1.0f;               // step time the damping was computed for
+    float dampingStep = -1.0f;  // step time the damping was computed for
     float dampingDrag = -1.0f;
     float dampingAngularDrag = -1.0f;
     ObjectTag tag;
@@ -138,11 +137,11 @@ struct JointRecord {
     InstanceID id = 0;
     std::unique_ptr<btTypedConstraint> constraint;
     btJointFeedback feedback;
-    btVector3 anchorInA{0.0f, 0.0f, 0.0f};   // frameA origin, for the torque about the anchor
+    btVector3 anchorInA{0.0f, 0.0f, 0.0f};  // frameA origin, for the torque about the anchor
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
-    BodyRecord* own = nullptr;               // the body on the joint's object, as resolved
-    std::uint64_t bodyGeneration = 0;        // world's body generation at that resolve
+    BodyRecord* own = nullptr;         // the body on the joint's object, as resolved
+    std::uint64_t bodyGeneration = 0;  // world's body generation at that resolve
     bool inWorld = false;
     bool dirty = true;
     bool broken = false;

@@ -1,5 +1,9 @@
 #include "engine/physics/detail/PhysicsWorld.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/detail/ObjectAccess.h"
+#include "engine/core/detail/ObjectStore.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/IJointBreakReceiver.h"
 #include "engine/physics/Joint.h"
@@ -8,11 +12,6 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactDispatch.h"
 #include "engine/physics/detail/ShapeBuilder.h"
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/detail/ObjectAccess.h"
-#include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
@@ -28,13 +27,15 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr float kSleepLinear = 0.1f;    // m/s: bodies slower than this for 2 s fall asleep
-constexpr float kSleepAngular = 0.1f;   // rad/s
+constexpr float kSleepLinear = 0.1f;   // m/s: bodies slower than this for 2 s fall asleep
+constexpr float kSleepAngular = 0.1f;  // rad/s
 
-double Seconds(SteadyClock::time_point from, SteadyClock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 btEmptyShape& EmptyShape() {
-    static btEmptyShape* shape = new btEmptyShape();   // shared, never freed: bodies without colliders use it
+    static btEmptyShape* shape = new btEmptyShape();  // shared, never freed: bodies without colliders use it
     return *shape;
 }
 
@@ -71,11 +72,11 @@ public:
         const ObjectTag* a = TagOf(o0);
         const ObjectTag* b = TagOf(o1);
         if (!a || !b || !a->collides || !b->collides) return false;
-        if (a->body && a->body == b->body) return false;   // a body and the triggers it carries
+        if (a->body && a->body == b->body) return false;  // a body and the triggers it carries
         if ((_masks[a->layer] & (1u << b->layer)) == 0) return false;
         const bool anyBody = a->body || b->body;
         if (!a->dynamic && !b->dynamic && !((a->trigger || b->trigger) && anyBody)) return false;
-        return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);   // joined bodies
+        return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);  // joined bodies
     }
 
 private:
@@ -85,7 +86,8 @@ private:
 SurfaceValues SurfaceOf(const Collider& collider) {
     SurfaceValues s;
     if (const PhysicMaterial* m = collider.sharedMaterial()) {
-        s.friction = std::isnan(m->dynamicFriction()) ? PhysicMaterial::kDefaultFriction : std::clamp(m->dynamicFriction(), 0.0f, 10.0f);
+        s.friction =
+            std::isnan(m->dynamicFriction()) ? PhysicMaterial::kDefaultFriction : std::clamp(m->dynamicFriction(), 0.0f, 10.0f);
         s.bounce = std::isnan(m->bounciness()) ? 0.0f : std::clamp(m->bounciness(), 0.0f, 1.0f);
         s.frictionCombine = m->frictionCombine();
         s.bounceCombine = m->bounceCombine();
@@ -95,7 +97,7 @@ SurfaceValues SurfaceOf(const Collider& collider) {
 
 float BulletDamping(float drag, float step) {
     if (drag <= 0.0f || step <= 0.0f) return 0.0f;
-    const float kept = 1.0f - drag * step;   // per step, as the engine's drag is defined
+    const float kept = 1.0f - drag * step;  // per step, as the engine's drag is defined
     if (kept <= 0.0f) return 1.0f;
     return std::clamp(1.0f - std::pow(kept, 1.0f / step), 0.0f, 1.0f);
 }
@@ -118,7 +120,7 @@ const bool kHooked = [] {
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld* world = new PhysicsWorld();   // outlives every component
+    static PhysicsWorld* world = new PhysicsWorld();  // outlives every component
     return *world;
 }
 
@@ -163,7 +165,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (!b) return;
     for (auto& j : _joints) {
         if (j->a != b && j->b != b) continue;
-        DeleteConstraint(*j);   // constraints go before the body they hold
+        DeleteConstraint(*j);  // constraints go before the body they hold
         if (j->a == b) j->a = nullptr;
         if (j->b == b) j->b = nullptr;
         j->dirty = true;
@@ -210,8 +212,7 @@ void PhysicsWorld::EnsureWorld() {
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                      _configuration.get());
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _configuration.get());
     _filter = std::make_unique<PairFilter>(_layerMasks);
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects sleep and are re-boxed only when the engine moves them.
@@ -355,8 +356,10 @@ void PhysicsWorld::SyncBodyState(BodyRecord& b) {
     const bool want = r.IsAlive() && go->activeInHierarchy();
     if (want != b.active) {
         b.active = want;
-        if (want) b.dirty = true;
-        else SuspendBody(b);
+        if (want)
+            b.dirty = true;
+        else
+            SuspendBody(b);
     }
     if (b.active && go->layer() != b.tag.layer) b.dirty = true;
 }
@@ -402,8 +405,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
     const bool collides = !c.body || c.body->body->_detectCollisions;
     const bool followerChanged = wanted == Placement::OwnObject && c.placement == Placement::OwnObject &&
                                  (c.tag.body != c.body || c.tag.collides != collides);
-    if (shapeChanged || wanted != c.placement || go->layer() != c.layer || col._isTrigger != c.isTrigger ||
-        followerChanged) {
+    if (shapeChanged || wanted != c.placement || go->layer() != c.layer || col._isTrigger != c.isTrigger || followerChanged) {
         Unplace(c);
         if (shapeChanged) {
             std::string error;
@@ -427,7 +429,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
     RefreshSurface(c);
     if (c.placement != Placement::BodyChild || c.body->dirty) return;
     GameObject* bodyObject = OwnerOf(*c.body->body);
-    if (bodyObject == go) return;   // its offset is in the shape description
+    if (bodyObject == go) return;  // its offset is in the shape description
     // A collider on a child object: rebuild the body when the child moved on it.
     const Transform& bt = bodyObject->transform();
     const Transform& ct = go->transform();
@@ -442,7 +444,7 @@ void PhysicsWorld::RefreshSurface(ColliderRecord& c) {
     const SurfaceValues s = SurfaceOf(*c.collider);
     c.tag.surface = s;
     if (c.placement == Placement::BodyChild && c.body && !c.body->children.empty() && c.body->children[0] == &c)
-        c.body->tag.surface = s;   // a body's contacts use its first collider's material
+        c.body->tag.surface = s;  // a body's contacts use its first collider's material
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderRecord& c) {
@@ -450,8 +452,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderRecord& c) {
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *c.object;
     o.setCollisionShape(c.shape.get());
-    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                        (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     const SurfaceValues surface = c.tag.surface;
     c.tag = ObjectTag();
     c.tag.body = c.body;
@@ -494,8 +495,10 @@ void PhysicsWorld::LeaveBody(ColliderRecord& c) {
 }
 
 void PhysicsWorld::Unplace(ColliderRecord& c) {
-    if (c.placement == Placement::OwnObject) RemoveOwnObject(c);
-    else if (c.placement == Placement::BodyChild) LeaveBody(c);
+    if (c.placement == Placement::OwnObject)
+        RemoveOwnObject(c);
+    else if (c.placement == Placement::BodyChild)
+        LeaveBody(c);
 }
 
 void PhysicsWorld::SyncColliderPose(ColliderRecord& c) {
@@ -516,7 +519,7 @@ void PhysicsWorld::CreateBody(BodyRecord& b) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &EmptyShape(), btVector3(0.1f, 0.1f, 0.1f));
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserPointer(&b.tag);
-    b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);   // gravity per body (useGravity)
+    b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity per body (useGravity)
     b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
     b.dirty = true;
 }
@@ -541,14 +544,16 @@ void PhysicsWorld::ComputeMass(BodyRecord& b) {
         const btMatrix3x3 turn(ToBt(c.childRotation));
         tensor += turn.scaled(btVector3(own[0], own[1], own[2])) * turn.transpose();
         const btVector3 d = ToBt(c.childPosition - centroid);
-        const btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),   //
+        const btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),  //
                                 -d.y() * d.x(), d.dot(d) - d.y() * d.y(), -d.y() * d.z(),  //
                                 -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
         tensor += shift * share[i];
     }
     btMatrix3x3 principal = btMatrix3x3::getIdentity();
-    if (n == 0) tensor = btMatrix3x3(0.1f, 0, 0, 0, 0.1f, 0, 0, 0, 0.1f);   // a 0.5 m ball
-    else tensor.diagonalize(principal, btScalar(1e-9), 32);
+    if (n == 0)
+        tensor = btMatrix3x3(0.1f, 0, 0, 0, 0.1f, 0, 0, 0, 0.1f);  // a 0.5 m ball
+    else
+        tensor.diagonalize(principal, btScalar(1e-9), 32);
     const float floor = 1e-6f;
     b.unitInertia = btVector3(std::max(tensor[0][0], floor), std::max(tensor[1][1], floor), std::max(tensor[2][2], floor));
     b.computedCenter = centroid;
@@ -593,7 +598,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         }
     }
     b.rb->setCollisionShape(compound ? static_cast<btCollisionShape*>(compound.get()) : &EmptyShape());
-    b.compound = std::move(compound);   // the old compound goes only now
+    b.compound = std::move(compound);  // the old compound goes only now
 
     b.tag.body = &b;
     b.tag.collider = nullptr;
@@ -641,7 +646,7 @@ void PhysicsWorld::ApplyBodyMode(BodyRecord& b) {
     if (b.kinematic) {
         rb.setMassProps(0.0f, btVector3(0, 0, 0));
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);   // a sleeping kinematic body passes through sleepers
+        rb.forceActivationState(DISABLE_DEACTIVATION);  // a sleeping kinematic body passes through sleepers
     } else {
         const float mass = std::max(r._mass, 1e-7f);
         rb.setMassProps(mass, b.unitInertia * mass);
@@ -675,7 +680,7 @@ void PhysicsWorld::SyncBodyPose(BodyRecord& b) {
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     if (p.IsExactlyEqual(b.lastPosition) && SameRotation(q, b.lastRotation)) return;
-    SetBodyPose(b, p, q);   // moved by the game: a teleport
+    SetBodyPose(b, p, q);  // moved by the game: a teleport
 }
 
 void PhysicsWorld::SetBodyPose(BodyRecord& b, Vector3 position, Quaternion rotation) {
@@ -698,7 +703,7 @@ void PhysicsWorld::WriteBack(BodyRecord& b) {
 btRigidBody* PhysicsWorld::Simulated(Rigidbody& body) {
     BodyRecord* b = body._record;
     if (!b) return nullptr;
-    if (!b->rb || (b->active && b->dirty)) Sync();   // new, or changed since the last sync
+    if (!b->rb || (b->active && b->dirty)) Sync();  // new, or changed since the last sync
     b = body._record;
     return b && b->inWorld ? b->rb.get() : nullptr;
 }
@@ -783,8 +788,8 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
         Debug::LogWarning("Joint on " + go->ToString() + " has no Rigidbody on its object; it does nothing", &joint);
         j.reportedNoBody = true;
     }
-    const bool want = joint.IsAlive() && go->activeInHierarchy() && a && a->inWorld && (!connected || (b && b->inWorld)) &&
-                      a != b;
+    const bool want =
+        joint.IsAlive() && go->activeInHierarchy() && a && a->inWorld && (!connected || (b && b->inWorld)) && a != b;
     if (!want) {
         RemoveConstraint(j);
         return;
@@ -846,7 +851,7 @@ void PhysicsWorld::CollectJointBreaks(std::vector<InstanceID>& outBroken) {
         const btJointFeedback& fb = j.feedback;
         const btVector3 arm = j.a->rb->getCenterOfMassTransform().getBasis() * j.anchorInA;
         j.force = FromBt(fb.m_appliedForceBodyA);
-        j.torque = FromBt(fb.m_appliedTorqueBodyA - arm.cross(fb.m_appliedForceBodyA));   // about the anchor
+        j.torque = FromBt(fb.m_appliedTorqueBodyA - arm.cross(fb.m_appliedForceBodyA));  // about the anchor
         const Joint& joint = *j.joint;
         if (j.force.magnitude() <= joint._breakForce && j.torque.magnitude() <= joint._breakTorque) continue;
         DeleteConstraint(j);
@@ -893,7 +898,7 @@ void PhysicsWorld::PrepareStep(float stepSeconds) {
             const Quaternion q = b.hasMoveRotation ? b.moveRotation : b.lastRotation;
             const btTransform target = ToBt(p, q) * b.frame;
             if (b.kinematic) {
-                rb.setWorldTransform(target);   // Bullet derives the velocity from the previous pose
+                rb.setWorldTransform(target);  // Bullet derives the velocity from the previous pose
             } else {
                 rb.setCenterOfMassTransform(target);
                 rb.activate(true);
@@ -920,7 +925,8 @@ void PhysicsWorld::FinishStep() {
         }
         const float maxSpin = std::max(b.body->_maxAngularVelocity, 0.0f);
         const btVector3 spin = rb.getAngularVelocity();
-        if (spin.length2() > maxSpin * maxSpin) rb.setAngularVelocity(spin.length() > 0 ? spin * (maxSpin / spin.length()) : spin);
+        if (spin.length2() > maxSpin * maxSpin)
+            rb.setAngularVelocity(spin.length() > 0 ? spin * (maxSpin / spin.length()) : spin);
         if (b.activeBeforeStep || rb.isActive() || b.writeBack) WriteBack(b);
         b.writeBack = false;
     }

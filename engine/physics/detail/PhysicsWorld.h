@@ -1,9 +1,8 @@
 #pragma once
 
+#include "engine/core/math/Vector3.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/PhysicsRecords.h"
-
-#include "engine/core/math/Vector3.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -23,11 +22,11 @@ namespace kiln::detail {
 /// Step totals for benchmarks and profilers (steady clock, seconds).
 struct PhysicsStats {
     std::int64_t steps = 0;
-    double stepSeconds = 0.0;      // the whole physics step: sync, simulation, write-back, calls
-    double simulationSeconds = 0.0;   // inside the library's own step
-    double callbackSeconds = 0.0;  // trigger, collision and joint-break calls into game code
+    double stepSeconds = 0.0;        // the whole physics step: sync, simulation, write-back, calls
+    double simulationSeconds = 0.0;  // inside the library's own step
+    double callbackSeconds = 0.0;    // trigger, collision and joint-break calls into game code
     std::int64_t queries = 0;
-    double querySeconds = 0.0;     // raycasts, sweeps and overlaps, their syncs included
+    double querySeconds = 0.0;  // raycasts, sweeps and overlaps, their syncs included
 };
 
 /// Settings behind the Physics facade.
@@ -141,12 +140,12 @@ private:
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
-    std::vector<std::unique_ptr<ColliderRecord>> _colliders;   // creation order
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // creation order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;
     std::vector<std::unique_ptr<JointRecord>> _joints;
     std::uint64_t _nextSeq = 1;
-    std::uint64_t _bodyGeneration = 1;   // bumped when a body comes or goes
-    bool _structureChanged = true;       // something queries see changed since the last Sync
+    std::uint64_t _bodyGeneration = 1;  // bumped when a body comes or goes
+    bool _structureChanged = true;      // something queries see changed since the last Sync
     std::array<std::uint32_t, 32> _layerMasks{};
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;

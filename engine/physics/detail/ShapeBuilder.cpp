@@ -1,11 +1,12 @@
 #include "engine/physics/detail/ShapeBuilder.h"
 
+#include "engine/core/math/Mathf.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsRecords.h"
 
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +14,9 @@ namespace kiln::detail {
 
 namespace {
 
-constexpr float kMinExtent = 0.0005f;     // thinner shapes break the contact code
-constexpr float kBoxMargin = 0.04f;       // inside the box: the surface stays where it is
-constexpr float kHullMargin = 0.01f;      // outside the hull: keep it small
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMinExtent = 0.0005f;  // thinner shapes break the contact code
+constexpr float kBoxMargin = 0.04f;    // inside the box: the surface stays where it is
+constexpr float kHullMargin = 0.01f;   // outside the hull: keep it small
 
 bool ValidateMesh(const ShapeDesc& desc, std::string& error) {
     if (!desc.vertices || desc.vertices->empty()) {
@@ -112,23 +112,28 @@ bool BuildShape(ColliderRecord& r, const ShapeDesc& desc, std::string& outError)
         case ShapeKind::Sphere: {
             const float radius = std::max(desc.radius, kMinExtent);
             r.shape = std::make_unique<btSphereShape>(radius);
-            r.volume = 4.0f / 3.0f * kPi * radius * radius * radius;
+            r.volume = 4.0f / 3.0f * Mathf::PI * radius * radius * radius;
             break;
         }
         case ShapeKind::Capsule: {
             const float radius = std::max(desc.radius, kMinExtent);
             const float cylinder = std::max(desc.height - 2.0f * radius, 0.0f);
-            if (desc.direction == 0) r.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
-            else if (desc.direction == 2) r.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-            else r.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
-            r.volume = kPi * radius * radius * cylinder + 4.0f / 3.0f * kPi * radius * radius * radius;
+            if (desc.direction == 0)
+                r.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            else if (desc.direction == 2)
+                r.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            else
+                r.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+            r.volume = Mathf::PI * radius * radius * cylinder + 4.0f / 3.0f * Mathf::PI * radius * radius * radius;
             break;
         }
         case ShapeKind::ConvexMesh:
         case ShapeKind::TriangleMesh:
             if (!ValidateMesh(desc, outError)) return false;
-            if (desc.kind == ShapeKind::ConvexMesh) BuildConvex(r, desc);
-            else BuildTriangles(r, desc);
+            if (desc.kind == ShapeKind::ConvexMesh)
+                BuildConvex(r, desc);
+            else
+                BuildTriangles(r, desc);
             break;
     }
     r.hasShape = true;

@@ -14,20 +14,20 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, ConvexMesh, Triangle
 /// world compares them each step to see whether a shape must be rebuilt.
 struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
-    Vector3 halfExtents;                 // box
-    float radius = 0.0f;                 // sphere, capsule
-    float height = 0.0f;                 // capsule: whole length, caps included
-    int direction = 1;                   // capsule axis: 0 x, 1 y, 2 z
-    Vector3 meshScale{1.0f, 1.0f, 1.0f}; // meshes: the scale applied to the vertices
-    const std::vector<Vector3>* vertices = nullptr;   // meshes: owned by the collider
+    Vector3 halfExtents;                             // box
+    float radius = 0.0f;                             // sphere, capsule
+    float height = 0.0f;                             // capsule: whole length, caps included
+    int direction = 1;                               // capsule axis: 0 x, 1 y, 2 z
+    Vector3 meshScale{1.0f, 1.0f, 1.0f};             // meshes: the scale applied to the vertices
+    const std::vector<Vector3>* vertices = nullptr;  // meshes: owned by the collider
     const std::vector<int>* triangles = nullptr;
-    std::uint32_t meshVersion = 0;       // meshes: changes whenever the data does
-    Vector3 center;                      // offset in the collider's local frame, scaled
+    std::uint32_t meshVersion = 0;  // meshes: changes whenever the data does
+    Vector3 center;                 // offset in the collider's local frame, scaled
 
     bool SameAs(const ShapeDesc& o) const {
-        return kind == o.kind && halfExtents.IsExactlyEqual(o.halfExtents) && radius == o.radius &&
-               height == o.height && direction == o.direction && meshScale.IsExactlyEqual(o.meshScale) &&
-               vertices == o.vertices && meshVersion == o.meshVersion && center.IsExactlyEqual(o.center);
+        return kind == o.kind && halfExtents.IsExactlyEqual(o.halfExtents) && radius == o.radius && height == o.height &&
+               direction == o.direction && meshScale.IsExactlyEqual(o.meshScale) && vertices == o.vertices &&
+               meshVersion == o.meshVersion && center.IsExactlyEqual(o.center);
     }
 };
 

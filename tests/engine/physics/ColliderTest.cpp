@@ -1,14 +1,14 @@
-#include "engine/physics/Collider.h"
-
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "tests/engine/math/MathExpect.h"
-#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(ColliderTest, TriggerEnterAndExitFireWhenABodyComesAndGoes) {
         world.Step();
         EXPECT_EQ(zoneProbe->calls, Calls{"TriggerEnter:Body"});
         EXPECT_EQ(bodyProbe->calls, Calls{"TriggerEnter:Zone"});
-        world.Step(3);   // staying inside adds no enter
+        world.Step(3);  // staying inside adds no enter
         c.move(body, {5, 0, 0});
         world.Step();
         EXPECT_EQ(zoneProbe->calls, (Calls{"TriggerEnter:Body", "TriggerExit:Body"}));
@@ -96,11 +96,11 @@ TEST(ColliderTest, CallsReachTheCollidersObjectAndItsBodysObject) {
     EXPECT_EQ(fromBall.gameObject()->name(), "Ground");
     ASSERT_GE(fromBall.contactCount(), 1);
     const kiln::ContactPoint& contact = fromBall.GetContact(0);
-    EXPECT_TRUE(Near(contact.normal, Vector3::up(), 1e-3f));   // from the ground towards the ball
+    EXPECT_TRUE(Near(contact.normal, Vector3::up(), 1e-3f));  // from the ground towards the ball
     EXPECT_NEAR(contact.point.y, 0.0f, 0.05f);
     EXPECT_TRUE(contact.thisCollider.IsSame(kiln::Ref<kiln::Collider>(sphere)));
     EXPECT_EQ(contact.otherCollider->gameObject().name(), "Ground");
-    EXPECT_GT(fromBall.relativeVelocity().y, 1.0f);   // the ground as seen from the falling ball
+    EXPECT_GT(fromBall.relativeVelocity().y, 1.0f);  // the ground as seen from the falling ball
     EXPECT_GT(fromBall.impulse().y, 0.0f);
 
     const kiln::Collision& fromGround = groundProbe->enters[0];
@@ -127,7 +127,7 @@ TEST(ColliderTest, TriggerCarriedByAKinematicBodyMeetsStaticGeometry) {
 
     world.Step();
     carrier.MovePosition({0, 0, 4.8f});
-    world.Step(3);   // the trigger follows its body one step behind
+    world.Step(3);  // the trigger follows its body one step behind
     EXPECT_EQ(wallProbe->calls, Calls{"TriggerEnter:Sensor"});
     EXPECT_EQ(sensorProbe->calls, Calls{"TriggerEnter:Wall"});
     EXPECT_EQ(carrierProbe->calls, Calls{"TriggerEnter:Wall"});
@@ -145,8 +145,7 @@ TEST(ColliderTest, DisablingOrDeactivatingEndsThePairForTheOtherSide) {
     world.Step();
     body.gameObject().SetActive(false);
     world.Step();
-    EXPECT_EQ(zoneProbe->calls,
-              (Calls{"TriggerEnter:Body", "TriggerExit:Body", "TriggerEnter:Body", "TriggerExit:Body"}));
+    EXPECT_EQ(zoneProbe->calls, (Calls{"TriggerEnter:Body", "TriggerExit:Body", "TriggerEnter:Body", "TriggerExit:Body"}));
     EXPECT_EQ(body.GetComponent<kiln::SphereCollider>()->bounds().size(), Vector3::zero());
 }
 
@@ -178,8 +177,8 @@ TEST(ColliderTest, DestroyedComponentsLeaveTheSimulation) {
     Rigidbody& resting = Ball(world, "Resting", {0, 0.5f, 0});
     Rigidbody& frozen = Ball(world, "Frozen", {5, 3, 0});
     world.Step(5);
-    kiln::Transform& frozenTransform = frozen.transform();   // the object itself lives on
-    kiln::Destroy(&frozen);   // its collider stays, as static geometry
+    kiln::Transform& frozenTransform = frozen.transform();  // the object itself lives on
+    kiln::Destroy(&frozen);                                 // its collider stays, as static geometry
     world.Step();
     const float frozenAt = frozenTransform.position().y;
     kiln::Destroy(&ground);
@@ -203,7 +202,7 @@ TEST(ColliderTest, BoundsAndClosestPointFollowTheTransform) {
     EXPECT_TRUE(Near(box->bounds().center, {1, 0, 0}));
     EXPECT_TRUE(Near(box->bounds().extents, {1, 1, 1}));
     EXPECT_TRUE(Near(box->ClosestPoint({10, 0, 0}), {2, 0, 0}));
-    EXPECT_TRUE(Near(box->ClosestPoint({1.5f, 0.2f, 0}), {1.5f, 0.2f, 0}));   // inside
+    EXPECT_TRUE(Near(box->ClosestPoint({1.5f, 0.2f, 0}), {1.5f, 0.2f, 0}));  // inside
     EXPECT_TRUE(Near(sphere->bounds().center, {1, 2, 0}));
     EXPECT_TRUE(Near(sphere->ClosestPoint({1, 10, 0}), {1, 3, 0}));
     EXPECT_TRUE(Near(capsule->bounds().extents, {2, 1, 1}));

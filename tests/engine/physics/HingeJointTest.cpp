@@ -1,11 +1,11 @@
 #include "engine/physics/HingeJoint.h"
 
-#include "tests/engine/math/MathExpect.h"
-#include "tests/engine/physics/PhysicsScene.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ using kiln::Quaternion;
 using kiln::Rigidbody;
 using kiln::Vector3;
 using namespace physics_test;
-
-constexpr float kPi = 3.14159265f;
 
 // A wheel on a hinge (axis: its local x) under a chassis that cannot tip.
 struct Cart {
@@ -51,7 +49,7 @@ TEST(HingeJointTest, MotorRollsAWheelAtTheSpeedItsTargetImplies) {
         EXPECT_GT(cart.hinge->angle() * c.targetDegreesPerSecond, 0.0f);
         world.Step(145);
         // Rolling on its axle (x), the wheel moves along z at w x r.
-        const float expected = c.targetDegreesPerSecond * kPi / 180.0f * radius;
+        const float expected = c.targetDegreesPerSecond * kiln::Mathf::PI / 180.0f * radius;
         EXPECT_NEAR(cart.wheel->velocity().z, expected, std::fabs(expected) * 0.03f);
         EXPECT_NEAR(cart.chassis->velocity().z, expected, std::fabs(expected) * 0.03f);
         EXPECT_NEAR(cart.hinge->velocity(), c.targetDegreesPerSecond, std::fabs(c.targetDegreesPerSecond) * 0.02f);
@@ -78,7 +76,7 @@ TEST(HingeJointTest, LimitsStopTheSwing) {
     hinge->SetUseLimits(true);
     hinge->SetLimits({-30.0f, 30.0f});
     world.Step(150);
-    EXPECT_NEAR(hinge->angle(), -30.0f, 2.0f);   // clockwise about +z is negative
+    EXPECT_NEAR(hinge->angle(), -30.0f, 2.0f);  // clockwise about +z is negative
     EXPECT_TRUE(kiln::test::SameRotation(bar.transform().rotation(), Quaternion::Euler(0, 0, -30), 2.0f));
     EXPECT_TRUE(kiln::test::Near(bar.transform().TransformPoint({-1, 0, 0}), {-1, 0, 0}, 0.01f));
 }

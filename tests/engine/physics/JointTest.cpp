@@ -1,16 +1,16 @@
-#include "engine/physics/Joint.h"
-
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/IJointBreakReceiver.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
-#include "tests/engine/math/MathExpect.h"
-#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
+
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(JointTest, BreakTorqueCountsTheMotorsTorque) {
     brake.SetIsKinematic(true);
     hinge->SetConnectedBody(&brake);
     hinge->SetUseMotor(true);
-    hinge->SetMotor({100000.0f, 50.0f, false});   // far out of reach: the motor pushes at full torque
+    hinge->SetMotor({100000.0f, 50.0f, false});  // far out of reach: the motor pushes at full torque
     hinge->SetBreakTorque(20.0f);
     auto* listener = wheel.gameObject().AddComponent<BreakListener>();
     world.Step(3);
@@ -89,7 +89,7 @@ TEST(JointTest, JoinedBodiesCollideOnlyWhenAsked) {
         auto* probe = left.gameObject().AddComponent<ContactProbe>();
         world.Step(5);
         EXPECT_EQ(probe->Count("CollisionEnter:Right"), enable ? 1 : 0);
-        EXPECT_TRUE(Near(hinge->connectedAnchor(), {-0.5f, 0, 0}, 1e-4f));   // in the connected body's frame
+        EXPECT_TRUE(Near(hinge->connectedAnchor(), {-0.5f, 0, 0}, 1e-4f));  // in the connected body's frame
     }
 }
 
@@ -100,10 +100,10 @@ TEST(JointTest, FixedJointCarriesTheConnectedBody) {
     tug.SetUseGravity(false);
     barge.SetUseGravity(false);
     tug.gameObject().AddComponent<kiln::FixedJoint>()->SetConnectedBody(&barge);
-    tug.AddForce({0, 0, 1}, kiln::ForceMode::VelocityChange);   // along the line through both
+    tug.AddForce({0, 0, 1}, kiln::ForceMode::VelocityChange);  // along the line through both
     world.Step(50);
     EXPECT_TRUE(Near(barge.transform().position() - tug.transform().position(), {0, 0, 2}, 0.01f));
-    EXPECT_NEAR(tug.transform().position().z, 0.5f, 0.02f);   // the pair shares the push: 1 m/s over 2 kg
+    EXPECT_NEAR(tug.transform().position().z, 0.5f, 0.02f);  // the pair shares the push: 1 m/s over 2 kg
 }
 
 TEST(JointTest, GetAllJointsListsLiveJointsInCreationOrder) {

@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicMaterial.h"
-
 #include "engine/resources/ScriptableObject.h"
-#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ PhysicMaterial* Material(float friction, float bounce, PhysicMaterialCombine mod
 
 struct FrictionCase {
     const char* name;
-    PhysicMaterialCombine boxMode;   // the ground's material asks for Average
-    float expectedFriction;          // ground 0.1, box 0.8
+    PhysicMaterialCombine boxMode;  // the ground's material asks for Average
+    float expectedFriction;         // ground 0.1, box 0.8
 };
 
 const FrictionCase kFrictionCases[] = {
@@ -42,7 +42,7 @@ TEST(PhysicMaterialTest, SlidingBoxSlowsByTheCombinedFriction) {
         Ground(world).SetSharedMaterial(Material(0.1f, 0.0f, PhysicMaterialCombine::Average));
         Rigidbody& box = Box(world, "Box", {0, 0.5f, 0});
         box.GetComponent<kiln::BoxCollider>()->SetSharedMaterial(Material(0.8f, 0.0f, c.boxMode));
-        world.Step(5);   // settle
+        world.Step(5);  // settle
         box.SetVelocity({6, 0, 0});
         world.Step(25);  // 0.5 s of sliding: speed falls by friction x g x t
         const float expected = 6.0f - c.expectedFriction * 9.81f * 0.5f;
@@ -60,7 +60,7 @@ TEST(PhysicMaterialTest, BounceCombineMinimumKillsTheBounce) {
                           Case{"Minimum of 0 and 1 does not", PhysicMaterialCombine::Minimum, false}}) {
         SCOPED_TRACE(c.name);
         kiln::test::World world;
-        Ground(world);   // no material: bounciness 0
+        Ground(world);  // no material: bounciness 0
         Rigidbody& ball = Ball(world, "Ball", {0, 2, 0});
         ball.GetComponent<kiln::SphereCollider>()->SetSharedMaterial(Material(0.6f, 1.0f, c.ballMode));
         float highestAfterImpact = 0.0f;

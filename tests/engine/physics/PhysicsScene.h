@@ -68,7 +68,9 @@ public:
     }
 
 protected:
-    void Note(const char* hook, const kiln::Collider& other) { calls.push_back(std::string(hook) + ":" + other.gameObject().name()); }
+    void Note(const char* hook, const kiln::Collider& other) {
+        calls.push_back(std::string(hook) + ":" + other.gameObject().name());
+    }
     void OnTriggerEnter(kiln::Collider& other) override {
         Note("TriggerEnter", other);
         if (throwOnTrigger) throw std::runtime_error("probe failure");

@@ -1,14 +1,14 @@
-#include "engine/physics/Physics.h"
-
 #include "engine/core/FindObjects.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "tests/engine/math/MathExpect.h"
-#include "tests/engine/physics/PhysicsScene.h"
+#include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(PhysicsTest, StepsOncePerFixedStepAndNotAtTimeScaleZero) {
         for (float dt : c.frameSeconds) world.StepFrame(dt);
         // Free fall gains g x 0.02 s of speed per step and nothing else.
         EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f * static_cast<float>(c.expectedSteps), 1e-4f);
-        EXPECT_EQ(body.transform().position().y < 10.0f, c.expectedSteps > 0);
+        EXPECT_EQ(body.transform().position().y<10.0f, c.expectedSteps> 0);
     }
 }
 
@@ -117,7 +117,7 @@ TEST(PhysicsTest, QueriesIgnoreTriggersUnlessAsked) {
 TEST(PhysicsTest, LayerMaskFiltersQueries) {
     kiln::test::World world;
     const char* names[] = {"Near", "Middle", "Far"};
-    const int layers[] = {8, 9, 2};   // 2: "Ignore Raycast", left out of the default mask
+    const int layers[] = {8, 9, 2};  // 2: "Ignore Raycast", left out of the default mask
     for (int i = 0; i < 3; ++i) {
         kiln::GameObject& go = world.CreateObject(names[i]);
         go.transform().SetPosition({0, 0, 3.0f * static_cast<float>(i + 1)});
@@ -156,7 +156,7 @@ TEST(PhysicsTest, HitsNameTheColliderOfACompoundBody) {
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
     EXPECT_EQ(hit.collider->gameObject().name(), "Cart");
     // Mass is spread by volume: the centre of mass lies between box and ball.
-    const float ballVolume = 4.0f / 3.0f * 3.14159265f * 0.125f;
+    const float ballVolume = 4.0f / 3.0f * kiln::Mathf::PI * 0.125f;
     EXPECT_NEAR(body.centerOfMass().x, 3.0f * ballVolume / (1.0f + ballVolume), 1e-3f);
 }
 
@@ -170,7 +170,7 @@ TEST(PhysicsTest, SphereCastStopsAtTheFirstColliderItWouldTouch) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.5f, Vector3::forward(), hit, 20.0f));
     EXPECT_EQ(hit.collider->gameObject().name(), "Post");
-    EXPECT_NEAR(hit.distance, 4.0f, 0.02f);   // the ball's front reaches the face at z = 4.5
+    EXPECT_NEAR(hit.distance, 4.0f, 0.02f);  // the ball's front reaches the face at z = 4.5
     EXPECT_NEAR(hit.point.z, 4.5f, 0.02f);
     // A ball already resting on the ground does not report the ground.
     EXPECT_FALSE(Physics::SphereCast({0, 0.5f, 0}, 0.5f, Vector3::back(), hit, 5.0f));
@@ -186,7 +186,7 @@ TEST(PhysicsTest, IgnoredLayerPairsPassThroughAndLayerChangesApplyAtRunTime) {
     Physics::IgnoreLayerCollision(8, 9);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
 
-    world.Step(50);   // 1 s: a free fall of about 4.9 m
+    world.Step(50);  // 1 s: a free fall of about 4.9 m
     EXPECT_LT(ghost.transform().position().y, -1.0f);
 
     ghost.transform().SetPosition({0, 2, 0});
@@ -206,7 +206,7 @@ TEST(PhysicsTest, MeshGroundHoldsBodiesAndRaysHitItsFront) {
     world.Step(100);
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
-    EXPECT_FALSE(Physics::Raycast({0, -5, 0}, Vector3::up(), 10.0f));   // the back face
+    EXPECT_FALSE(Physics::Raycast({0, -5, 0}, Vector3::up(), 10.0f));  // the back face
     Physics::SetQueriesHitBackfaces(true);
     EXPECT_TRUE(Physics::Raycast({0, -5, 0}, Vector3::up(), 10.0f));
 }
@@ -225,10 +225,10 @@ TEST(PhysicsTest, QueriesSeeMovedTransformsAfterTheStepOrWhenSynced) {
     kiln::test::World world;
     kiln::GameObject& post = world.CreateObject("Post");
     post.AddComponent<kiln::BoxCollider>();
-    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));   // new colliders count at once
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));  // new colliders count at once
 
     post.transform().SetPosition({3, 0, 0});
-    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));    // still where the last step had it
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));  // still where the last step had it
     Physics::SyncTransforms();
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
     EXPECT_TRUE(Physics::Raycast({3, 5, 0}, Vector3::down(), 10.0f));
@@ -247,8 +247,10 @@ std::vector<float> TumbleSummary() {
     slope.transform().SetRotation(kiln::Quaternion::Euler(0, 0, 15));
     for (int i = 0; i < 12; ++i) {
         const Vector3 at{0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)};
-        if (i % 2 == 0) Box(world, "Box", at, {0.8f, 0.5f, 0.6f});
-        else Ball(world, "Ball", at, 0.3f);
+        if (i % 2 == 0)
+            Box(world, "Box", at, {0.8f, 0.5f, 0.6f});
+        else
+            Ball(world, "Ball", at, 0.3f);
     }
     world.Step(150);
     std::vector<float> summary;
@@ -263,7 +265,7 @@ std::vector<float> TumbleSummary() {
 TEST(PhysicsTest, TheSameSceneEndsInTheSamePosesEveryRun) {
     const std::vector<float> first = TumbleSummary();
     ASSERT_EQ(first.size(), 12u * 7u);
-    EXPECT_EQ(TumbleSummary(), first);   // bit for bit
+    EXPECT_EQ(TumbleSummary(), first);  // bit for bit
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-#include "engine/physics/Rigidbody.h"
-
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Instantiate.h"
-#include "tests/engine/math/MathExpect.h"
-#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "tests/engine/math/MathExpect.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(RigidbodyTest, KinematicMoveCarriesWhatRestsOnItAndPushesWhatItMeets) {
     Rigidbody& rider = Box(world, "Rider", {0, 1.0f, 0});
     Rigidbody& crate = Box(world, "Crate", {4, 0.5f, 0});
 
-    world.Step(200);   // 4 s at 1 m/s: the platform's front face reaches x = 6
+    world.Step(200);  // 4 s at 1 m/s: the platform's front face reaches x = 6
 
     EXPECT_NEAR(platform.transform().position().x, 4.0f, 1e-3f);
     // The rider slips for a moment at the start, then rides along.
@@ -65,7 +65,7 @@ TEST(RigidbodyTest, MoveRotationTurnsADynamicBodyAndKeepsItsVelocity) {
     body.SetVelocity({1, 0, 0});
     const Quaternion yaw = Quaternion::Euler(0, 90, 0);
     body.MoveRotation(yaw);
-    EXPECT_TRUE(SameRotation(body.transform().rotation(), Quaternion::identity()));   // only at the step
+    EXPECT_TRUE(SameRotation(body.transform().rotation(), Quaternion::identity()));  // only at the step
     world.Step();
     EXPECT_TRUE(SameRotation(body.transform().rotation(), yaw, 0.05f));
     EXPECT_TRUE(SameRotation(body.rotation(), yaw, 0.05f));
@@ -74,7 +74,7 @@ TEST(RigidbodyTest, MoveRotationTurnsADynamicBodyAndKeepsItsVelocity) {
 
 struct ForceCase {
     ForceMode mode;
-    float expectedSpeed;   // after one 0.02 s step, from (4, 0, 0) on a 2 kg body
+    float expectedSpeed;  // after one 0.02 s step, from (4, 0, 0) on a 2 kg body
 };
 
 const ForceCase kForceCases[] = {
@@ -93,7 +93,7 @@ TEST(RigidbodyTest, ForceModesChangeTheVelocityAsDocumented) {
         body.AddForce({4, 0, 0}, c.mode);
         world.Step();
         EXPECT_NEAR(body.velocity().x, c.expectedSpeed, 1e-4f);
-        world.Step();   // forces last one step, impulses do not repeat
+        world.Step();  // forces last one step, impulses do not repeat
         EXPECT_NEAR(body.velocity().x, c.expectedSpeed, 1e-4f);
     }
 }
@@ -102,7 +102,7 @@ TEST(RigidbodyTest, CentreOfMassBelowAHingeRightsAPlank) {
     struct Case {
         const char* name;
         bool lowerTheCentre;
-        float expectedTilt;   // degrees after 8 s
+        float expectedTilt;  // degrees after 8 s
     };
     const Case cases[] = {{"centre at the pivot: stays tilted", false, 30.0f}, {"centre 10 below: swings level", true, 0.0f}};
     for (const Case& c : cases) {
@@ -110,10 +110,10 @@ TEST(RigidbodyTest, CentreOfMassBelowAHingeRightsAPlank) {
         kiln::test::World world;
         Rigidbody& plank = Box(world, "Plank", {0, 2, 0}, {6, 0.2f, 1});
         plank.transform().SetRotation(Quaternion::Euler(0, 0, 30));
-        plank.SetDrag(2.0f);   // the centre swings on a 10 m arm: damp its path too
+        plank.SetDrag(2.0f);  // the centre swings on a 10 m arm: damp its path too
         plank.SetAngularDrag(2.0f);
         auto* hinge = plank.gameObject().AddComponent<kiln::HingeJoint>();
-        hinge->SetAxis({0, 0, 1});   // a see-saw: the world holds its middle
+        hinge->SetAxis({0, 0, 1});  // a see-saw: the world holds its middle
         if (c.lowerTheCentre) plank.SetCenterOfMass({0, -10, 0});
         world.Step(400);
         const float tilt = Quaternion::Angle(plank.transform().rotation(), Quaternion::identity());
@@ -152,7 +152,7 @@ TEST(RigidbodyTest, SleepHoldsABodyUntilWokenOrPushed) {
     EXPECT_LT(body.transform().position().y, 4.9f);
 
     body.Sleep();
-    body.AddForce({0, 0, 1}, ForceMode::VelocityChange);   // a push wakes it
+    body.AddForce({0, 0, 1}, ForceMode::VelocityChange);  // a push wakes it
     EXPECT_FALSE(body.IsSleeping());
 }
 
@@ -209,7 +209,7 @@ TEST(RigidbodyTest, TeleportsMoveTheBodyAtOnceAndKeepItsVelocity) {
     world.Step(50);
     EXPECT_TRUE(Near(body.transform().position(), {10, 0.5f, 0}, 0.01f));
     body.SetVelocity({0, 0, 2});
-    body.transform().SetPosition({-10, 3, 0});   // the transform teleports too
+    body.transform().SetPosition({-10, 3, 0});  // the transform teleports too
     world.Step();
     EXPECT_NEAR(body.transform().position().x, -10.0f, 1e-4f);
     EXPECT_NEAR(body.transform().position().z, 0.04f, 1e-3f);
@@ -226,7 +226,7 @@ TEST(RigidbodyTest, CopiesKeepTheirPhysicsFields) {
     EXPECT_FLOAT_EQ(copy->mass(), 3.0f);
     EXPECT_FLOAT_EQ(copy->drag(), 0.5f);
     world.Step(150);
-    EXPECT_NEAR(copy->transform().position().y, 0.25f, 0.02f);   // its 0.25 m ball rests on the ground
+    EXPECT_NEAR(copy->transform().position().y, 0.25f, 0.02f);  // its 0.25 m ball rests on the ground
     EXPECT_NEAR(copy->transform().position().x, 5.0f, 0.01f);
 }
 

@@ -173,7 +173,7 @@ TEST(SimpleDataSerializerTest, RandomTextReadsCleanly) {
         "request=3;permissionCount=2;permission=android.permission.CAMERA;result=0",
         "a=1;b=null#c=3", "x=1#y=2;z=3", "user=ann&mode=x&", "", "k=null", "a=b=c",
     };
-    const std::string alphabet = std::string("#;=&null0123456789abc \x7f\xc3\xa9", 23) + std::string(1, '\0');
+    const std::string alphabet = std::string("#;=&null0123456789abc \x7f\xc3\xa9") + std::string(1, '\0');
     const SimpleDataSerializer serializers[] = {
         SimpleDataSerializer("null"), SimpleDataSerializer(), SimpleDataSerializer('&', '=', ""),
         SimpleDataSerializer('=', '=', '=', "="),   // every separator the same
