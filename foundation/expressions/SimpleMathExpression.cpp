@@ -63,14 +63,10 @@ bool ApplyBuiltIn(std::string_view name, ValueStack& stack, bool& outIsBuiltIn) 
         {"atan", [](float a) { return std::atan(a); }},
     };
     static const std::pair<std::string_view, Binary> kBinary[] = {
-        {"+", [](float a, float b) { return a + b; }},
-        {"-", [](float a, float b) { return a - b; }},
-        {"*", [](float a, float b) { return a * b; }},
-        {"/", [](float a, float b) { return a / b; }},
-        {"^", [](float a, float b) { return std::pow(a, b); }},
-        {"atan2", [](float a, float b) { return std::atan2(a, b); }},
-        {"min", [](float a, float b) { return a < b ? a : b; }},
-        {"max", [](float a, float b) { return a > b ? a : b; }},
+        {"+", [](float a, float b) { return a + b; }},           {"-", [](float a, float b) { return a - b; }},
+        {"*", [](float a, float b) { return a * b; }},           {"/", [](float a, float b) { return a / b; }},
+        {"^", [](float a, float b) { return std::pow(a, b); }},  {"atan2", [](float a, float b) { return std::atan2(a, b); }},
+        {"min", [](float a, float b) { return a < b ? a : b; }}, {"max", [](float a, float b) { return a > b ? a : b; }},
     };
     outIsBuiltIn = true;
     float args[2] = {0.0f, 0.0f};
@@ -130,7 +126,9 @@ void SimpleMathExpression::CreateRpn() {
 
     const bool isScanned = SimpleMathParser::ParseExpression(
         _expr,
-        [&](std::string_view text, float value) { _rpnTokens.push_back({std::string(text), value}); },
+        [&](std::string_view text, float value) {
+            _rpnTokens.push_back({std::string(text), value});
+        },
         [&](std::string_view text, int arity) {
             if (arity == -1) {
                 stack.push_back(*FindOperator("~"));
@@ -138,7 +136,7 @@ void SimpleMathExpression::CreateRpn() {
             }
             const Operator* op = FindOperator(text);
             if (!op) {
-                isValid = false;   // "%": scanned, but no meaning
+                isValid = false;  // "%": scanned, but no meaning
                 return;
             }
             while (!stack.empty() && !isMarker(stack.back()) &&
@@ -150,8 +148,8 @@ void SimpleMathExpression::CreateRpn() {
             stack.push_back(*op);
         },
         [&](std::optional<std::string_view> functionName) {
-            stack.push_back({functionName ? std::string(*functionName) : std::string("("),
-                             OPERATOR_PRECEDENCE_OPEN_BRACKET, false});
+            stack.push_back(
+                {functionName ? std::string(*functionName) : std::string("("), OPERATOR_PRECEDENCE_OPEN_BRACKET, false});
         },
         [&] {
             if (!popToMarker()) {
@@ -162,7 +160,9 @@ void SimpleMathExpression::CreateRpn() {
             stack.pop_back();
             if (marker._str != "(") output(marker);
         },
-        [&](std::string_view name) { _rpnTokens.push_back({std::string(name), std::nullopt}); },
+        [&](std::string_view name) {
+            _rpnTokens.push_back({std::string(name), std::nullopt});
+        },
         [&] {
             if (!popToMarker()) isValid = false;
         },
@@ -213,13 +213,12 @@ float SimpleMathExpression::EvaluateForX(float x) const {
     });
 }
 
-bool SimpleMathExpression::TryEvaluate(std::string expr, EParseOptions parseOptions,
-                                       const DNamedTokenHandler& namedTokenHandler, float& outResult) {
+bool SimpleMathExpression::TryEvaluate(std::string expr, EParseOptions parseOptions, const DNamedTokenHandler& namedTokenHandler,
+                                       float& outResult) {
     return SimpleMathExpression(std::move(expr), parseOptions).TryEvaluate(namedTokenHandler, outResult);
 }
 
-float SimpleMathExpression::Evaluate(std::string expr, EParseOptions parseOptions,
-                                     const DNamedTokenHandler& namedTokenHandler) {
+float SimpleMathExpression::Evaluate(std::string expr, EParseOptions parseOptions, const DNamedTokenHandler& namedTokenHandler) {
     return SimpleMathExpression(std::move(expr), parseOptions).Evaluate(namedTokenHandler);
 }
 

@@ -9,15 +9,9 @@ namespace PelkoEngine {
 
 namespace {
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Every run of white space removed, when the text holds a space at all.
 std::string Prepare(std::string_view expr) {
@@ -82,8 +76,8 @@ bool SimpleMathParser::IsOperator(std::string_view str, int start, bool isExpect
     return true;
 }
 
-bool SimpleMathParser::IsName(std::string_view str, int start, int& outLength, std::string& outName,
-                              bool& outIsFunction, EParseOptions options) {
+bool SimpleMathParser::IsName(std::string_view str, int start, int& outLength, std::string& outName, bool& outIsFunction,
+                              EParseOptions options) {
     outLength = 0;
     outName.clear();
     outIsFunction = false;
@@ -109,9 +103,8 @@ bool SimpleMathParser::IsName(std::string_view str, int start, int& outLength, s
 }
 
 bool SimpleMathParser::ParseExpression(std::string_view expr, const DOnNumber& onNumber, const DOnOperator& onOperator,
-                                       const DOnOpenParenthesis& onOpenParenthesis,
-                                       const DOnCloseParenthesis& onCloseParenthesis, const DOnVariable& onVariable,
-                                       const DOnSeparator& onSeparator, const DOnEnd& onEnd,
+                                       const DOnOpenParenthesis& onOpenParenthesis, const DOnCloseParenthesis& onCloseParenthesis,
+                                       const DOnVariable& onVariable, const DOnSeparator& onSeparator, const DOnEnd& onEnd,
                                        EParseOptions parseOptions) {
     if (expr.size() > static_cast<std::size_t>(INT_MAX)) {
         Call(onEnd, 0);
@@ -132,13 +125,14 @@ bool SimpleMathParser::ParseExpression(std::string_view expr, const DOnNumber& o
         const char c = text[static_cast<std::size_t>(pos)];
         if (isExpectingOperand) {
             if (IsNumber(text, pos, tokenLength, value)) {
-                Call(onNumber, std::string_view(text).substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(tokenLength)), value);
+                Call(onNumber,
+                     std::string_view(text).substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(tokenLength)), value);
                 pos += tokenLength;
                 isExpectingOperand = false;
             } else if (IsName(text, pos, tokenLength, name, isFunction, parseOptions)) {
                 if (isFunction) {
                     Call(onOpenParenthesis, std::optional<std::string_view>(name));
-                    pos += tokenLength + 1;   // the name and its "("
+                    pos += tokenLength + 1;  // the name and its "("
                 } else {
                     Call(onVariable, std::string_view(name));
                     pos += tokenLength;
@@ -168,7 +162,7 @@ bool SimpleMathParser::ParseExpression(std::string_view expr, const DOnNumber& o
             } else if (isImplicit && (IsNumber(text, pos, tokenLength, value) ||
                                       IsName(text, pos, tokenLength, name, isFunction, parseOptions) || c == '(')) {
                 Call(onOperator, std::string_view("*"), 0);
-                isExpectingOperand = true;   // the same position again, as an operand
+                isExpectingOperand = true;  // the same position again, as an operand
             } else {
                 break;
             }

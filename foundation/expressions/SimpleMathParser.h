@@ -29,12 +29,10 @@ public:
         NONE = 0,
         IMPLICIT_MULTIPLICATION = 1,
         SINGLE_LETTER_VARIABLES = 2,
-        ALGEBRA = 3,   // both
-        PROGRAM = 0,   // same as NONE
+        ALGEBRA = 3,  // both
+        PROGRAM = 0,  // same as NONE
     };
-    friend constexpr EParseOptions operator|(EParseOptions a, EParseOptions b) {
-        return EParseOptions(int(a) | int(b));
-    }
+    friend constexpr EParseOptions operator|(EParseOptions a, EParseOptions b) { return EParseOptions(int(a) | int(b)); }
     friend constexpr bool HasFlag(EParseOptions options, EParseOptions flag) { return (int(options) & int(flag)) != 0; }
 
     static constexpr const char* LOG_TAG = "[SimpleMathParser] ";
@@ -55,15 +53,14 @@ public:
     /// text ending where an operand is expected ("3+") still counts as
     /// consumed. False at the first character that fits no token there.
     static bool ParseExpression(std::string_view expr, const DOnNumber& onNumber, const DOnOperator& onOperator,
-                                const DOnOpenParenthesis& onOpenParenthesis,
-                                const DOnCloseParenthesis& onCloseParenthesis, const DOnVariable& onVariable,
-                                const DOnSeparator& onSeparator, const DOnEnd& onEnd, EParseOptions parseOptions);
+                                const DOnOpenParenthesis& onOpenParenthesis, const DOnCloseParenthesis& onCloseParenthesis,
+                                const DOnVariable& onVariable, const DOnSeparator& onSeparator, const DOnEnd& onEnd,
+                                EParseOptions parseOptions);
 
     /// The recognisers; each answers false when `start` is at or past the end.
     /// A number whose value is beyond the float range is no number.
     static bool IsNumber(std::string_view str, int start, int& outLength, float& outValue);
-    static bool IsOperator(std::string_view str, int start, bool isExpectingInfixOrPostfix, int& outLength,
-                           int& outArity);
+    static bool IsOperator(std::string_view str, int start, bool isExpectingInfixOrPostfix, int& outLength, int& outArity);
     static bool IsName(std::string_view str, int start, int& outLength, std::string& outName, bool& outIsFunction,
                        EParseOptions options);
 };

@@ -2,11 +2,12 @@
 
 #include "engine/runtime/Debug.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -69,14 +70,15 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// The data goes to "<file>.tmp", is flushed to disk, and then replaces the
-// file in one rename: a reader sees the old content or the new, never half.
+// The data goes to a fresh temporary file beside the target, is flushed to
+// disk, and then replaces the file in one rename: a reader sees the old
+// content or the new, never half.
 bool WriteReplacing(const fs::path& filePath, std::string_view data) {
     if (filePath.empty() || !filePath.has_filename()) return false;
-    const std::string temporary = filePath.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary = filePath.string() + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) {
         std::error_code ec;
@@ -86,6 +88,9 @@ bool WriteReplacing(const fs::path& filePath, std::string_view data) {
     if (!ok) ::unlink(temporary.c_str());
     return ok;
 }
+
+// "dst/" names the folder "dst".
+fs::path WithoutTrailingSeparator(const fs::path& path) { return path.has_filename() ? path : path.parent_path(); }
 
 bool IsInside(const fs::path& inner, const fs::path& outer) {
     std::error_code ec;
@@ -265,7 +270,9 @@ bool FileHelper::SafeMoveFile(const fs::path& fromFile, const fs::path& toFile) 
     return false;
 }
 
-bool FileHelper::SafeMoveDirectory(const fs::path& fromDir, const fs::path& toDir) {
+bool FileHelper::SafeMoveDirectory(const fs::path& fromDirName, const fs::path& toDirName) {
+    const fs::path fromDir = WithoutTrailingSeparator(fromDirName);
+    const fs::path toDir = WithoutTrailingSeparator(toDirName);
     if (!IsFolder(fromDir) || toDir.empty()) return false;
     const bool replacing = Exists(toDir);
     if (replacing && !IsFolder(toDir)) return false;

@@ -1,9 +1,9 @@
 #include "foundation/json/JsonExtensions.h"
 
-#include "foundation/json/JsonReader.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+
+#include "foundation/json/JsonReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,9 +34,7 @@ const bool kWriterResetRegistered = [] {
     return true;
 }();
 
-bool IsPresent(const kiln::Json* node) {
-    return node && !node->is_null();
-}
+bool IsPresent(const kiln::Json* node) { return node && !node->is_null(); }
 
 std::string_view Trim(std::string_view text) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
@@ -88,13 +86,9 @@ std::int64_t IntegerOf(const kiln::Json& node) {
     return node.is_number_unsigned() ? static_cast<std::int64_t>(node.get<std::uint64_t>()) : node.get<std::int64_t>();
 }
 
-bool IsInteger(JsonType type) {
-    return type == JsonType::Int || type == JsonType::Long;
-}
+bool IsInteger(JsonType type) { return type == JsonType::Int || type == JsonType::Long; }
 
-const kiln::Json* Child(const kiln::Json* parentData, std::string_view childKey) {
-    return TryGet(parentData, childKey);
-}
+const kiln::Json* Child(const kiln::Json* parentData, std::string_view childKey) { return TryGet(parentData, childKey); }
 
 }  // namespace
 
@@ -160,17 +154,29 @@ bool TryGetStringValue(const kiln::Json* data, std::optional<std::string>& out, 
     out.reset();
     if (!IsPresent(data)) return false;
     switch (GetJsonType(*data)) {
-        case JsonType::String: out = data->get<std::string>(); return true;
-        case JsonType::None: return false;
-        default: break;
+        case JsonType::String:
+            out = data->get<std::string>();
+            return true;
+        case JsonType::None:
+            return false;
+        default:
+            break;
     }
     if (!allowNonString) return false;
     switch (GetJsonType(*data)) {
         case JsonType::Int:
-        case JsonType::Long: out = PelkoEngine::detail::IntegerText(IntegerOf(*data)); break;
-        case JsonType::Double: out = PelkoEngine::detail::DoubleText(data->get<double>()); break;
-        case JsonType::Boolean: out = PelkoEngine::detail::BoolText(data->get<bool>()); break;
-        default: out = data->dump(-1, ' ', false, kiln::Json::error_handler_t::replace); break;
+        case JsonType::Long:
+            out = PelkoEngine::detail::IntegerText(IntegerOf(*data));
+            break;
+        case JsonType::Double:
+            out = PelkoEngine::detail::DoubleText(data->get<double>());
+            break;
+        case JsonType::Boolean:
+            out = PelkoEngine::detail::BoolText(data->get<bool>());
+            break;
+        default:
+            out = data->dump(-1, ' ', false, kiln::Json::error_handler_t::replace);
+            break;
     }
     return true;
 }
@@ -191,7 +197,7 @@ bool TryGetBoolValue(const kiln::Json* data, bool& out, bool allowString, bool a
     const std::string& text = data->get_ref<const std::string&>();
     if (ParseBool(text, out)) return true;
     if (!allowInt) return false;
-    std::int64_t number = 0;   // a 32-bit text is a 64-bit one too
+    std::int64_t number = 0;  // a 32-bit text is a 64-bit one too
     if (!ParseNumber(text, number)) return false;
     out = number != 0;
     return true;
@@ -217,18 +223,21 @@ bool TryGetIntegerValue(const kiln::Json* data, Int& out, bool allowDouble, bool
             // Both bounds are exact doubles; the upper one is 2^31 or 2^63, outside the range.
             const double low = static_cast<double>(std::numeric_limits<Int>::min());
             const double high = -low;
-            const bool isInRange = sizeof(Int) == 4 ? value >= low && value <= static_cast<double>(std::numeric_limits<Int>::max())
-                                                    : value >= low && value < high;
-            if (!isInRange) return false;   // NaN included
+            const bool isInRange = sizeof(Int) == 4
+                                       ? value >= low && value <= static_cast<double>(std::numeric_limits<Int>::max())
+                                       : value >= low && value < high;
+            if (!isInRange) return false;  // NaN included
             out = static_cast<Int>(value);
             return true;
         }
-        case JsonType::String: return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
+        case JsonType::String:
+            return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
         case JsonType::Boolean:
             if (!allowBool) return false;
             out = data->get<bool>() ? 1 : 0;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -247,7 +256,9 @@ bool TryGetFloatValue(const kiln::Json* data, float& out, bool allowString) {
     if (!IsPresent(data)) return false;
     switch (GetJsonType(*data)) {
         case JsonType::Int:
-        case JsonType::Long: out = static_cast<float>(IntegerOf(*data)); return true;
+        case JsonType::Long:
+            out = static_cast<float>(IntegerOf(*data));
+            return true;
         case JsonType::Double: {
             const double value = data->get<double>();
             if (!(std::fabs(value) <= 3.4028235e38)) return false;
@@ -255,8 +266,10 @@ bool TryGetFloatValue(const kiln::Json* data, float& out, bool allowString) {
             out = static_cast<float>(std::clamp(value, static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MAX)));
             return true;
         }
-        case JsonType::String: return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
-        default: return false;
+        case JsonType::String:
+            return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
+        default:
+            return false;
     }
 }
 
@@ -265,10 +278,16 @@ bool TryGetDoubleValue(const kiln::Json* data, double& out, bool allowString) {
     if (!IsPresent(data)) return false;
     switch (GetJsonType(*data)) {
         case JsonType::Int:
-        case JsonType::Long: out = static_cast<double>(IntegerOf(*data)); return true;
-        case JsonType::Double: out = data->get<double>(); return true;
-        case JsonType::String: return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
-        default: return false;
+        case JsonType::Long:
+            out = static_cast<double>(IntegerOf(*data));
+            return true;
+        case JsonType::Double:
+            out = data->get<double>();
+            return true;
+        case JsonType::String:
+            return allowString && ParseNumber(data->get_ref<const std::string&>(), out);
+        default:
+            return false;
     }
 }
 
@@ -277,8 +296,7 @@ bool TryGetStringChildValue(const kiln::Json* parentData, std::string_view child
     return TryGetStringValue(Child(parentData, childKey), out, allowNonString);
 }
 
-bool TryGetBoolChildValue(const kiln::Json* parentData, std::string_view childKey, bool& out, bool allowString,
-                          bool allowInt) {
+bool TryGetBoolChildValue(const kiln::Json* parentData, std::string_view childKey, bool& out, bool allowString, bool allowInt) {
     return TryGetBoolValue(Child(parentData, childKey), out, allowString, allowInt);
 }
 
@@ -316,8 +334,8 @@ std::optional<kiln::Json> LoadJson(std::string_view json, std::string* outError)
         // The tree is walked recursively later (copies, dumps, merges): refuse
         // outside text that nests deep enough to exhaust the stack.
         auto limitDepth = [](int depth, kiln::Json::parse_event_t event, kiln::Json&) {
-            const bool isOpening = event == kiln::Json::parse_event_t::object_start ||
-                                   event == kiln::Json::parse_event_t::array_start;
+            const bool isOpening =
+                event == kiln::Json::parse_event_t::object_start || event == kiln::Json::parse_event_t::array_start;
             if (isOpening && depth >= PelkoEngine::JsonReader::MAX_DEPTH) throw TooDeep{};
             return true;
         };
@@ -389,12 +407,11 @@ void TryRemove(kiln::Json* thisData, const kiln::Json* childData) {
 
 void AddChildren(kiln::Json& data, const kiln::Json& root) {
     if (!root.is_object() || !(data.is_object() || data.is_null())) return;
-    const kiln::Json members = root;   // `root` may be `data` or lie inside it
+    const kiln::Json members = root;  // `root` may be `data` or lie inside it
     for (const auto& [key, value] : members.items()) data[key] = value;
 }
 
-void Enumerate(const kiln::Json* data,
-               const std::function<void(const std::string& key, const kiln::Json& node)>& action) {
+void Enumerate(const kiln::Json* data, const std::function<void(const std::string& key, const kiln::Json& node)>& action) {
     if (!data || !data->is_object() || !action) return;
     for (const auto& [key, value] : data->items()) action(key, value);
 }
@@ -536,17 +553,24 @@ bool WriteJsonData(JsonWriter* writer, const kiln::Json* node, const DWriteError
             }
             writer->WriteArrayEnd();
             return true;
-        case JsonType::String: writer->Write(node->get_ref<const std::string&>()); return true;
+        case JsonType::String:
+            writer->Write(node->get_ref<const std::string&>());
+            return true;
         case JsonType::Int:
-        case JsonType::Long: writer->Write(IntegerOf(*node)); return true;
+        case JsonType::Long:
+            writer->Write(IntegerOf(*node));
+            return true;
         case JsonType::Double:
             if (node->is_number_unsigned())
                 writer->Write(node->get<std::uint64_t>());
             else
                 writer->Write(node->get<double>());
             return true;
-        case JsonType::Boolean: writer->Write(node->get<bool>()); return true;
-        case JsonType::None: break;
+        case JsonType::Boolean:
+            writer->Write(node->get<bool>());
+            return true;
+        case JsonType::None:
+            break;
     }
     return Fail(node, "Invalid JsonData", errorHandler);
 }
@@ -573,9 +597,7 @@ std::string SafeToJson(const kiln::Json* node, const DErrorHandler& errorHandler
     return text.value_or(std::string());
 }
 
-std::string PrettyPrint(const kiln::Json& node) {
-    return node.dump(4, ' ', false, kiln::Json::error_handler_t::replace);
-}
+std::string PrettyPrint(const kiln::Json& node) { return node.dump(4, ' ', false, kiln::Json::error_handler_t::replace); }
 
 namespace {
 

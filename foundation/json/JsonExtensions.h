@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/TypeInfo.h"
+
 #include "foundation/collections/detail/TextForm.h"
 #include "foundation/json/JsonType.h"
 #include "foundation/json/JsonWriter.h"
-
-#include "engine/core/TypeInfo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,8 +88,7 @@ bool TryGetDoubleValue(const kiln::Json* data, double& out, bool allowString);
 /// unless `parentData` is an object with a present member there.
 bool TryGetStringChildValue(const kiln::Json* parentData, std::string_view childKey, std::optional<std::string>& out,
                             bool allowNonString);
-bool TryGetBoolChildValue(const kiln::Json* parentData, std::string_view childKey, bool& out, bool allowString,
-                          bool allowInt);
+bool TryGetBoolChildValue(const kiln::Json* parentData, std::string_view childKey, bool& out, bool allowString, bool allowInt);
 bool TryGetIntChildValue(const kiln::Json* parentData, std::string_view childKey, std::int32_t& out, bool allowDouble,
                          bool allowString, bool allowBool);
 bool TryGetLongChildValue(const kiln::Json* parentData, std::string_view childKey, std::int64_t& out, bool allowDouble,

@@ -12,8 +12,8 @@ bool JsonMapperLite::_loadedAnything = false;
 namespace {
 
 bool IsScalar(JsonToken token) {
-    return token == JsonToken::Int || token == JsonToken::Long || token == JsonToken::Double ||
-           token == JsonToken::String || token == JsonToken::Boolean;
+    return token == JsonToken::Int || token == JsonToken::Long || token == JsonToken::Double || token == JsonToken::String ||
+           token == JsonToken::Boolean;
 }
 
 std::string ValueText(const kiln::Json& value) {
@@ -48,8 +48,11 @@ std::optional<kiln::Json> JsonMapperLite::ToObject(JsonReader& reader) {
                 if (!result) result.emplace();
                 parseArray(reader, *result);
                 break;
-            case JsonToken::ObjectEnd: break;
-            default: kiln::Debug::LogError("Unexpected Token when reading JSONData"); return std::nullopt;
+            case JsonToken::ObjectEnd:
+                break;
+            default:
+                kiln::Debug::LogError("Unexpected Token when reading JSONData");
+                return std::nullopt;
         }
     }
     if (reader._pHasError()) {
@@ -63,7 +66,7 @@ std::optional<kiln::Json> JsonMapperLite::ToObject(JsonReader& reader) {
 // Recursion is bounded by the reader, which refuses deeper nesting.
 kiln::Json JsonMapperLite::ParseObject(JsonReader& reader, bool /*isRoot*/) {
     DebugLog("Object Started");
-    kiln::Json node;   // untyped until the first member
+    kiln::Json node;  // untyped until the first member
     std::string name;
     while (reader.Read()) {
         const JsonToken token = reader._pToken();
@@ -93,7 +96,7 @@ kiln::Json JsonMapperLite::ParseObject(JsonReader& reader, bool /*isRoot*/) {
             kiln::Debug::LogWarning(std::string("Unhandled Token: ") + PelkoEngine::ToString(token));
         }
     }
-    return node;   // the text ended early: the reader reports why
+    return node;  // the text ended early: the reader reports why
 }
 
 void JsonMapperLite::parseArray(JsonReader& reader, kiln::Json& arrayRoot) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/json/JsonReader.h"
-
 #include "engine/core/TypeInfo.h"
+
+#include "foundation/json/JsonReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,5 +35,5 @@ private:
     static void parseArray(PelkoEngine::JsonReader& reader, kiln::Json& arrayRoot);
     static void DebugLog(const std::string& message);
 
-    static bool _loadedAnything;   // set while parsing: a member was stored
+    static bool _loadedAnything;  // set while parsing: a member was stored
 };

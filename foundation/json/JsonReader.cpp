@@ -10,14 +10,20 @@ namespace PelkoEngine {
 
 namespace {
 
-const bool kJsonTokenRegistered = kiln::RegisterEnum<JsonToken>(
-    "PelkoEngine.JsonToken", {{"None", 0}, {"ObjectStart", 1}, {"PropertyName", 2}, {"ObjectEnd", 3},
-                              {"ArrayStart", 4}, {"ArrayEnd", 5}, {"Int", 6}, {"Long", 7}, {"Double", 8},
-                              {"String", 9}, {"Boolean", 10}, {"Null", 11}});
+const bool kJsonTokenRegistered = kiln::RegisterEnum<JsonToken>("PelkoEngine.JsonToken", {{"None", 0},
+                                                                                          {"ObjectStart", 1},
+                                                                                          {"PropertyName", 2},
+                                                                                          {"ObjectEnd", 3},
+                                                                                          {"ArrayStart", 4},
+                                                                                          {"ArrayEnd", 5},
+                                                                                          {"Int", 6},
+                                                                                          {"Long", 7},
+                                                                                          {"Double", 8},
+                                                                                          {"String", 9},
+                                                                                          {"Boolean", 10},
+                                                                                          {"Null", 11}});
 
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\n\r") == std::string_view::npos; }
 
 }  // namespace
 
@@ -79,18 +85,30 @@ private:
 
 const char* ToString(JsonToken token) {
     switch (token) {
-        case JsonToken::None: return "None";
-        case JsonToken::ObjectStart: return "ObjectStart";
-        case JsonToken::PropertyName: return "PropertyName";
-        case JsonToken::ObjectEnd: return "ObjectEnd";
-        case JsonToken::ArrayStart: return "ArrayStart";
-        case JsonToken::ArrayEnd: return "ArrayEnd";
-        case JsonToken::Int: return "Int";
-        case JsonToken::Long: return "Long";
-        case JsonToken::Double: return "Double";
-        case JsonToken::String: return "String";
-        case JsonToken::Boolean: return "Boolean";
-        case JsonToken::Null: return "Null";
+        case JsonToken::None:
+            return "None";
+        case JsonToken::ObjectStart:
+            return "ObjectStart";
+        case JsonToken::PropertyName:
+            return "PropertyName";
+        case JsonToken::ObjectEnd:
+            return "ObjectEnd";
+        case JsonToken::ArrayStart:
+            return "ArrayStart";
+        case JsonToken::ArrayEnd:
+            return "ArrayEnd";
+        case JsonToken::Int:
+            return "Int";
+        case JsonToken::Long:
+            return "Long";
+        case JsonToken::Double:
+            return "Double";
+        case JsonToken::String:
+            return "String";
+        case JsonToken::Boolean:
+            return "Boolean";
+        case JsonToken::Null:
+            return "Null";
     }
     return "None";
 }
@@ -108,7 +126,7 @@ JsonReader::JsonReader(std::string_view json) {
 
 bool JsonReader::Read() {
     if (_next >= _tokens.size()) {
-        _next = _tokens.size() + 1;   // past the last: no current token
+        _next = _tokens.size() + 1;  // past the last: no current token
         return false;
     }
     ++_next;

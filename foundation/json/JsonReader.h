@@ -13,7 +13,18 @@ namespace PelkoEngine {
 
 /// Tokens of a JSON text, in reading order.
 enum class JsonToken : int {
-    None = 0, ObjectStart, PropertyName, ObjectEnd, ArrayStart, ArrayEnd, Int, Long, Double, String, Boolean, Null,
+    None = 0,
+    ObjectStart,
+    PropertyName,
+    ObjectEnd,
+    ArrayStart,
+    ArrayEnd,
+    Int,
+    Long,
+    Double,
+    String,
+    Boolean,
+    Null,
 };
 
 /// "None", "ObjectStart", "PropertyName", ... "Null".
@@ -56,7 +67,7 @@ private:
     };
 
     std::vector<Token> _tokens;
-    std::size_t _next = 0;       // tokens handed out so far
+    std::size_t _next = 0;  // tokens handed out so far
     std::string _error;
 };
 

@@ -11,15 +11,11 @@ namespace PelkoEngine {
 
 namespace {
 
-std::string Dump(const kiln::Json& value) {
-    return value.dump(-1, ' ', false, kiln::Json::error_handler_t::replace);
-}
+std::string Dump(const kiln::Json& value) { return value.dump(-1, ' ', false, kiln::Json::error_handler_t::replace); }
 
 }  // namespace
 
-void JsonWriter::Fail(const char* what) const {
-    throw std::logic_error(std::string("JsonWriter: ") + what);
-}
+void JsonWriter::Fail(const char* what) const { throw std::logic_error(std::string("JsonWriter: ") + what); }
 
 void JsonWriter::BeginValue() {
     if (_scopes.empty()) {
@@ -81,29 +77,17 @@ void JsonWriter::WriteScalar(const std::string& text) {
     _text += text;
 }
 
-void JsonWriter::Write(bool value) {
-    WriteScalar(value ? "true" : "false");
-}
+void JsonWriter::Write(bool value) { WriteScalar(value ? "true" : "false"); }
 
-void JsonWriter::Write(double value) {
-    WriteScalar(std::isfinite(value) ? Dump(kiln::Json(value)) : std::string("null"));
-}
+void JsonWriter::Write(double value) { WriteScalar(std::isfinite(value) ? Dump(kiln::Json(value)) : std::string("null")); }
 
-void JsonWriter::Write(std::string_view value) {
-    WriteScalar(Dump(kiln::Json(std::string(value))));
-}
+void JsonWriter::Write(std::string_view value) { WriteScalar(Dump(kiln::Json(std::string(value)))); }
 
-void JsonWriter::WriteSigned(std::int64_t value) {
-    WriteScalar(std::to_string(value));
-}
+void JsonWriter::WriteSigned(std::int64_t value) { WriteScalar(std::to_string(value)); }
 
-void JsonWriter::WriteUnsigned(std::uint64_t value) {
-    WriteScalar(std::to_string(value));
-}
+void JsonWriter::WriteUnsigned(std::uint64_t value) { WriteScalar(std::to_string(value)); }
 
-void JsonWriter::WriteNull() {
-    WriteScalar("null");
-}
+void JsonWriter::WriteNull() { WriteScalar("null"); }
 
 void JsonWriter::Reset() {
     _text.clear();

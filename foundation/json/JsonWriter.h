@@ -31,13 +31,12 @@ public:
     void WritePropertyName(std::string_view name);
 
     void Write(bool value);
-    void Write(double value);   // NaN and infinities are written as null
+    void Write(double value);  // NaN and infinities are written as null
     void Write(std::string_view value);
     void Write(const char* value) { Write(std::string_view(value ? value : "")); }
     void Write(const std::string& value) { Write(std::string_view(value)); }
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    void Write(T value) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) void Write(T value) {
         if constexpr (std::is_signed_v<T>)
             WriteSigned(static_cast<std::int64_t>(value));
         else
@@ -57,13 +56,13 @@ private:
     enum class Context { Object, Array };
     struct Scope {
         Context context;
-        int count = 0;                 // members or elements written
-        bool isExpectingValue = false; // an object after its property name
+        int count = 0;                  // members or elements written
+        bool isExpectingValue = false;  // an object after its property name
     };
 
     void WriteSigned(std::int64_t value);
     void WriteUnsigned(std::uint64_t value);
-    void BeginValue();                 // checks and places the separator before a value
+    void BeginValue();  // checks and places the separator before a value
     void WriteScalar(const std::string& text);
     void Fail(const char* what) const;
 

@@ -1,9 +1,9 @@
 #include "foundation/logging/LogBuffer.h"
 
-#include "foundation/collections/detail/TextForm.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
+
+#include "foundation/collections/detail/TextForm.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -29,17 +29,11 @@ LogBuffer::LogBuffer(EBufferSize bufferSize, bool isShowTimeStamp) : _isShowTime
     Clear();
 }
 
-void LogBuffer::Log(std::string_view message, const kiln::Object*) {
-    LogInternal(LOG_TYPE_MESSAGE, message);
-}
+void LogBuffer::Log(std::string_view message, const kiln::Object*) { LogInternal(LOG_TYPE_MESSAGE, message); }
 
-void LogBuffer::LogWarning(std::string_view message, const kiln::Object*) {
-    LogInternal(LOG_TYPE_WARNING, message);
-}
+void LogBuffer::LogWarning(std::string_view message, const kiln::Object*) { LogInternal(LOG_TYPE_WARNING, message); }
 
-void LogBuffer::LogError(std::string_view message, const kiln::Object*) {
-    LogInternal(LOG_TYPE_ERROR, message);
-}
+void LogBuffer::LogError(std::string_view message, const kiln::Object*) { LogInternal(LOG_TYPE_ERROR, message); }
 
 void LogBuffer::Clear() {
     _firstEntryPos = 0;
@@ -67,7 +61,7 @@ void LogBuffer::LogInternal(char16_t type, std::string_view message) {
 
 std::uint32_t LogBuffer::GetTotalLength(std::string_view message, std::string_view stamp, bool hasStamp) {
     std::uint32_t length = static_cast<std::uint32_t>(message.size());
-    if (hasStamp) length += static_cast<std::uint32_t>(stamp.size()) + 3u;   // "@" and ": "
+    if (hasStamp) length += static_cast<std::uint32_t>(stamp.size()) + 3u;  // "@" and ": "
     return length;
 }
 
@@ -79,8 +73,7 @@ void LogBuffer::EnsureSpace(std::uint32_t pos, std::uint32_t length) {
     }
 }
 
-void LogBuffer::WriteEntry(char16_t type, std::uint32_t length, std::string_view stamp, bool hasStamp,
-                           std::string_view message) {
+void LogBuffer::WriteEntry(char16_t type, std::uint32_t length, std::string_view stamp, bool hasStamp, std::string_view message) {
     std::uint32_t pos = _nextEntryPos;
     WriteChar(pos, type);
     WriteInt(pos + 1, length);
@@ -144,9 +137,7 @@ void LogBuffer::DumpToKilnLog(std::string_view logPrefix, bool isClearLog) {
     if (isClearLog) Clear();
 }
 
-void LogBuffer::WriteChar(std::uint32_t pos, char16_t c) {
-    _buffer[pos & _idxModMask] = c;
-}
+void LogBuffer::WriteChar(std::uint32_t pos, char16_t c) { _buffer[pos & _idxModMask] = c; }
 
 void LogBuffer::WriteInt(std::uint32_t pos, std::uint32_t value) {
     WriteChar(pos, static_cast<char16_t>(value >> 16));
@@ -163,9 +154,7 @@ void LogBuffer::WriteString(std::uint32_t pos, std::string_view text) {
     std::transform(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), _buffer.begin(), toUnit);
 }
 
-char16_t LogBuffer::ReadChar(std::uint32_t pos) const {
-    return _buffer[pos & _idxModMask];
-}
+char16_t LogBuffer::ReadChar(std::uint32_t pos) const { return _buffer[pos & _idxModMask]; }
 
 std::uint32_t LogBuffer::ReadInt(std::uint32_t pos) const {
     return (static_cast<std::uint32_t>(ReadChar(pos)) << 16) | static_cast<std::uint32_t>(ReadChar(pos + 1));
@@ -178,6 +167,4 @@ std::string LogBuffer::ReadString(std::uint32_t pos, std::uint32_t length) const
     return text;
 }
 
-bool LogBuffer::IsEntryType(char16_t c) {
-    return c == LOG_TYPE_MESSAGE || c == LOG_TYPE_WARNING || c == LOG_TYPE_ERROR;
-}
+bool LogBuffer::IsEntryType(char16_t c) { return c == LOG_TYPE_MESSAGE || c == LOG_TYPE_WARNING || c == LOG_TYPE_ERROR; }

@@ -35,9 +35,28 @@ public:
 
     /// The base-2 logarithm of the ring size in units.
     enum class EBufferSize : int {
-        ZERO = 0, TEST = 5,
-        _1K = 10, _2K, _4K, _8K, _16K, _32K, _64K, _128K, _256K, _512K,
-        _1M = 20, _2M, _4M, _8M, _16M, _32M, _64M, _128M, _256M, _512M,
+        ZERO = 0,
+        TEST = 5,
+        _1K = 10,
+        _2K,
+        _4K,
+        _8K,
+        _16K,
+        _32K,
+        _64K,
+        _128K,
+        _256K,
+        _512K,
+        _1M = 20,
+        _2M,
+        _4M,
+        _8M,
+        _16M,
+        _32M,
+        _64M,
+        _128M,
+        _256M,
+        _512M,
     };
 
     using DOnEntry = std::function<void(const std::string& text)>;
@@ -75,16 +94,15 @@ private:
     struct Entry {
         char16_t type;
         std::string text;
-        std::uint32_t next;   // position of the following entry
+        std::uint32_t next;  // position of the following entry
     };
 
     void LogInternal(char16_t type, std::string_view message);
     static std::uint32_t GetTotalLength(std::string_view message, std::string_view stamp, bool hasStamp);
     void EnsureSpace(std::uint32_t pos, std::uint32_t length);
-    void WriteEntry(char16_t type, std::uint32_t length, std::string_view stamp, bool hasStamp,
-                    std::string_view message);
+    void WriteEntry(char16_t type, std::uint32_t length, std::string_view stamp, bool hasStamp, std::string_view message);
     Entry ReadEntry(std::uint32_t pos) const;
-    std::uint32_t ReadEntry(std::uint32_t pos, char16_t& outType) const;   // skips the text
+    std::uint32_t ReadEntry(std::uint32_t pos, char16_t& outType) const;  // skips the text
     void FixPointers();
 
     void WriteChar(std::uint32_t pos, char16_t c);

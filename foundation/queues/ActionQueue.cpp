@@ -17,18 +17,14 @@ namespace {
 
 const bool kEnumsRegistered = [] {
     kiln::RegisterEnum<ActionQueue::EActionState>(
-        "PelkoEngine.ActionQueue.EActionState",
-        {{"NULL", 0}, {"WAITING", 1}, {"ACTIVE", 2}, {"COMPLETE", 3}, {"CANCELLED", 4}});
-    kiln::RegisterEnum<ActionQueue::EActionStart>("PelkoEngine.ActionQueue.EActionStart",
-                                                  {{"LAST", 0}, {"NEXT", 1}, {"NOW", 2}});
-    kiln::RegisterEnum<ActionQueue::EActionRemovePolicy>(
-        "PelkoEngine.ActionQueue.EActionRemovePolicy", {{"ON_ALL_ENDED", 0}, {"ON_ONE_ENDED", 1}, {"UNMANAGED", 2}});
+        "PelkoEngine.ActionQueue.EActionState", {{"NULL", 0}, {"WAITING", 1}, {"ACTIVE", 2}, {"COMPLETE", 3}, {"CANCELLED", 4}});
+    kiln::RegisterEnum<ActionQueue::EActionStart>("PelkoEngine.ActionQueue.EActionStart", {{"LAST", 0}, {"NEXT", 1}, {"NOW", 2}});
+    kiln::RegisterEnum<ActionQueue::EActionRemovePolicy>("PelkoEngine.ActionQueue.EActionRemovePolicy",
+                                                         {{"ON_ALL_ENDED", 0}, {"ON_ONE_ENDED", 1}, {"UNMANAGED", 2}});
     return true;
 }();
 
-std::uint64_t GroupKey(const kiln::Object* groupId) {
-    return groupId ? groupId->GetInstanceID() : 0;
-}
+std::uint64_t GroupKey(const kiln::Object* groupId) { return groupId ? groupId->GetInstanceID() : 0; }
 
 }  // namespace
 
@@ -46,11 +42,16 @@ ActionQueue::ActionQueue(std::string_view name) : _name(name), _logTag("[ActionQ
 
 const char* ActionQueue::ToString(EActionState state) {
     switch (state) {
-        case EActionState::NULL_: return "NULL";
-        case EActionState::WAITING: return "WAITING";
-        case EActionState::ACTIVE: return "ACTIVE";
-        case EActionState::COMPLETE: return "COMPLETE";
-        case EActionState::CANCELLED: return "CANCELLED";
+        case EActionState::NULL_:
+            return "NULL";
+        case EActionState::WAITING:
+            return "WAITING";
+        case EActionState::ACTIVE:
+            return "ACTIVE";
+        case EActionState::COMPLETE:
+            return "COMPLETE";
+        case EActionState::CANCELLED:
+            return "CANCELLED";
     }
     return "UNKNOWN";
 }
@@ -113,9 +114,14 @@ void ActionQueue::DoNextAction() {
         return;
     }
     switch (node->_state) {
-        case EActionState::WAITING: RunAction(node); break;
-        case EActionState::CANCELLED: break;   // its end was reported when it was cancelled
-        default: kiln::Debug::LogError(_logTag + "Unexpected action state: " + ToString(node->_state)); break;
+        case EActionState::WAITING:
+            RunAction(node);
+            break;
+        case EActionState::CANCELLED:
+            break;  // its end was reported when it was cancelled
+        default:
+            kiln::Debug::LogError(_logTag + "Unexpected action state: " + ToString(node->_state));
+            break;
     }
 }
 
@@ -144,7 +150,7 @@ void ActionQueue::EndFailedAction(const NodePtr& node, const char* what) {
 }
 
 void ActionQueue::SetActionState(const NodePtr& node, EActionState newState) {
-    if (node->_generation != _generation) return;   // forgotten by a Reset
+    if (node->_generation != _generation) return;  // forgotten by a Reset
     if (node->_state == newState) return;
     const EActionState oldState = node->_state;
     node->_state = newState;
@@ -157,7 +163,7 @@ void ActionQueue::SetActionState(const NodePtr& node, EActionState newState) {
 
     node->_action = nullptr;
     _pOnActionEnded.Invoke(node->_actionId);
-    if (node->_generation != _generation) return;   // a listener reset the queue
+    if (node->_generation != _generation) return;  // a listener reset the queue
     if (_pIsAllActionsEnded()) {
         _pOnAllActionsEnded.Invoke();
         if (_removePolicy == EActionRemovePolicy::ON_ALL_ENDED) Reset();
@@ -180,9 +186,14 @@ void ActionQueue::OnActionComplete(std::int32_t actionId) {
         return;
     }
     switch (node->_state) {
-        case EActionState::ACTIVE: SetActionState(node, EActionState::COMPLETE); break;
-        case EActionState::CANCELLED: break;   // cancelled while running; its late report is expected
-        default: kiln::Debug::LogError(_logTag + "Unexpected action state: " + ToString(node->_state)); break;
+        case EActionState::ACTIVE:
+            SetActionState(node, EActionState::COMPLETE);
+            break;
+        case EActionState::CANCELLED:
+            break;  // cancelled while running; its late report is expected
+        default:
+            kiln::Debug::LogError(_logTag + "Unexpected action state: " + ToString(node->_state));
+            break;
     }
 }
 
@@ -205,9 +216,7 @@ const std::vector<std::int32_t>* ActionQueue::FindActionGroup(const kiln::Object
     return it == _actionGroups.end() ? nullptr : &it->second;
 }
 
-const ActionQueue::Node* ActionQueue::FindNode(std::int32_t actionId) const {
-    return FindNodePtr(actionId).get();
-}
+const ActionQueue::Node* ActionQueue::FindNode(std::int32_t actionId) const { return FindNodePtr(actionId).get(); }
 
 ActionQueue::NodePtr ActionQueue::FindNodePtr(std::int32_t actionId) const {
     for (const NodePtr& node : _nodes)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/containers/SimpleIntegerIdGenerator.h"
-
 #include "engine/core/Event.h"
+
+#include "foundation/containers/SimpleIntegerIdGenerator.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,14 +60,14 @@ public:
     class Node final {
     public:
         std::int32_t _actionId = -1;
-        DAction _action;                          // emptied when the action ends
+        DAction _action;  // emptied when the action ends
         bool _isAsync = false;
         std::string _name = ACTION_NAME_DEFAULT;
         EActionState _state = EActionState::NULL_;
 
     private:
         friend class ActionQueue;
-        std::uint64_t _generation = 0;            // the queue's Reset count when added
+        std::uint64_t _generation = 0;  // the queue's Reset count when added
     };
 
     ActionQueue();
@@ -139,9 +139,9 @@ public:
     /// "[ActionQueue:" + name + "] ".
     const std::string& _pLogTag() const { return _logTag; }
 
-    kiln::Event<std::int32_t> _pOnActionStarted;   // an action became active
-    kiln::Event<std::int32_t> _pOnActionEnded;     // an action completed or was cancelled
-    kiln::Event<> _pOnAllActionsEnded;             // an action ended with nothing waiting or active
+    kiln::Event<std::int32_t> _pOnActionStarted;  // an action became active
+    kiln::Event<std::int32_t> _pOnActionEnded;    // an action completed or was cancelled
+    kiln::Event<> _pOnAllActionsEnded;            // an action ended with nothing waiting or active
 
     /// "NULL", "WAITING", "ACTIVE", "COMPLETE", "CANCELLED".
     static const char* ToString(EActionState state);
@@ -161,11 +161,11 @@ private:
     std::string _name = QUEUE_NAME_DEFAULT;
     std::string _logTag;
     EActionRemovePolicy _removePolicy = EActionRemovePolicy::ON_ALL_ENDED;
-    std::vector<NodePtr> _nodes;                                  // running order
-    std::map<std::uint64_t, std::vector<std::int32_t>> _actionGroups;   // by the key's instance id
+    std::vector<NodePtr> _nodes;                                       // running order
+    std::map<std::uint64_t, std::vector<std::int32_t>> _actionGroups;  // by the key's instance id
     std::size_t _nextNode = 0;
     std::int32_t _numActive = 0;
-    std::uint64_t _generation = 0;                                // raised by every Reset
+    std::uint64_t _generation = 0;  // raised by every Reset
 };
 
 }  // namespace PelkoEngine

@@ -50,9 +50,7 @@ std::int32_t WebRequestQueue::AddRequest(std::shared_ptr<IWebRequest> request, A
     return _actionQueue->AddAction([request] { request->Send(); }, onAdded, true, name, groupId, start);
 }
 
-void WebRequestQueue::CancelRequest(std::int32_t requestId) {
-    _actionQueue->CancelAction(requestId);
-}
+void WebRequestQueue::CancelRequest(std::int32_t requestId) { _actionQueue->CancelAction(requestId); }
 
 void WebRequestQueue::CancelRequests(const kiln::Object* groupId) {
     if (groupId)
@@ -74,8 +72,6 @@ void WebRequestQueue::Update() {
     _actionQueue->DoActions([this] { return CanStartNextRequest(); });
 }
 
-bool WebRequestQueue::CanStartNextRequest() const {
-    return _maxConcurrent < 0 || _actionQueue->_pActiveCount() < _maxConcurrent;
-}
+bool WebRequestQueue::CanStartNextRequest() const { return _maxConcurrent < 0 || _actionQueue->_pActiveCount() < _maxConcurrent; }
 
 }  // namespace PelkoEngine

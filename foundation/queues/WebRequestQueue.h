@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/Event.h"
+
 #include "foundation/queues/ActionQueue.h"
 #include "foundation/queues/IWebRequest.h"
 #include "foundation/state/BooleanStateRequests.h"
-
-#include "engine/core/Event.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,9 +76,9 @@ public:
     /// The owner's per-frame step.
     void Update();
 
-    kiln::Event<std::int32_t> _pOnRequestSent;        // a request has been started
-    kiln::Event<std::int32_t> _pOnResponseReceived;   // a request finished or was cancelled
-    kiln::Event<> _pOnAllResponsesReceived;           // nothing waiting or running any more
+    kiln::Event<std::int32_t> _pOnRequestSent;       // a request has been started
+    kiln::Event<std::int32_t> _pOnResponseReceived;  // a request finished or was cancelled
+    kiln::Event<> _pOnAllResponsesReceived;          // nothing waiting or running any more
 
 private:
     bool CanStartNextRequest() const;

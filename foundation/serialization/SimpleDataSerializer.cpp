@@ -32,8 +32,7 @@ SimpleDataSerializer::SimpleDataSerializer() = default;
 
 SimpleDataSerializer::SimpleDataSerializer(std::optional<std::string> nullValue) : _nullValue(std::move(nullValue)) {}
 
-SimpleDataSerializer::SimpleDataSerializer(char pairSeparator, char keyValueSeparator,
-                                           std::optional<std::string> nullValue)
+SimpleDataSerializer::SimpleDataSerializer(char pairSeparator, char keyValueSeparator, std::optional<std::string> nullValue)
     : SimpleDataSerializer(INVALID_SEPARATOR, pairSeparator, keyValueSeparator, std::move(nullValue)) {}
 
 SimpleDataSerializer::SimpleDataSerializer(char recordSeparator, char pairSeparator, char keyValueSeparator,
@@ -49,8 +48,7 @@ std::string SimpleDataSerializer::SerializeRecords(int recordCount, const DGetRe
     return _sb;
 }
 
-std::string SimpleDataSerializer::SerializePairs(int pairCount, const DGetPairText& getKey,
-                                                 const DGetPairText& getValue) {
+std::string SimpleDataSerializer::SerializePairs(int pairCount, const DGetPairText& getKey, const DGetPairText& getValue) {
     _sb.clear();
     SerializePairs(GetFormat(), _sb, pairCount, getKey, getValue);
     return _sb;
@@ -62,8 +60,8 @@ bool SimpleDataSerializer::DeserializeRecords(std::string_view data, const DSetC
     return DeserializeRecords(GetFormat(), data, setRecordCount, setPairCount, setPair, outError);
 }
 
-bool SimpleDataSerializer::DeserializePairs(std::string_view data, const DSetCount& setPairCount,
-                                            const DSetPair& setPair, std::string* outError) const {
+bool SimpleDataSerializer::DeserializePairs(std::string_view data, const DSetCount& setPairCount, const DSetPair& setPair,
+                                            std::string* outError) const {
     return DeserializePairs(GetFormat(), data, setPairCount, setPair, outError);
 }
 
@@ -80,8 +78,8 @@ void SimpleDataSerializer::SerializeRecords(const Format& format, std::string& b
     }
 }
 
-void SimpleDataSerializer::SerializePairs(const Format& format, std::string& buffer, int pairCount,
-                                          const DGetPairText& getKey, const DGetPairText& getValue) {
+void SimpleDataSerializer::SerializePairs(const Format& format, std::string& buffer, int pairCount, const DGetPairText& getKey,
+                                          const DGetPairText& getValue) {
     if (!getKey || !getValue || pairCount < 1) return;
     bool isFirst = true;
     for (int pair = 0; pair < pairCount; ++pair) {
@@ -102,19 +100,20 @@ void SimpleDataSerializer::SerializeKeyValue(const Format& format, std::string& 
     buffer += value ? *value : *format.nullValue;
 }
 
-bool SimpleDataSerializer::DeserializeRecords(const Format& format, std::string_view data,
-                                              const DSetCount& setRecordCount, const DSetRecordPairCount& setPairCount,
-                                              const DSetRecordPair& setPair, std::string* outError) {
+bool SimpleDataSerializer::DeserializeRecords(const Format& format, std::string_view data, const DSetCount& setRecordCount,
+                                              const DSetRecordPairCount& setPairCount, const DSetRecordPair& setPair,
+                                              std::string* outError) {
     if (!setPair) throw std::invalid_argument("SimpleDataSerializer::DeserializeRecords: setPair is required");
     const std::vector<std::string_view> records = Split(data, format.recordSeparator);
     if (setRecordCount) setRecordCount(static_cast<int>(records.size()));
     for (std::size_t r = 0; r < records.size(); ++r) {
         const int record = static_cast<int>(r);
         const bool isRead = DeserializePairs(
-            format, records[r], [&](int count) { if (setPairCount) setPairCount(record, count); },
-            [&](int pair, std::string_view key, std::optional<std::string_view> value) {
-                setPair(record, pair, key, value);
+            format, records[r],
+            [&](int count) {
+                if (setPairCount) setPairCount(record, count);
             },
+            [&](int pair, std::string_view key, std::optional<std::string_view> value) { setPair(record, pair, key, value); },
             outError);
         if (!isRead) {
             if (outError) *outError += " in record " + std::to_string(record);
@@ -124,29 +123,24 @@ bool SimpleDataSerializer::DeserializeRecords(const Format& format, std::string_
     return true;
 }
 
-bool SimpleDataSerializer::DeserializePairs(const Format& format, std::string_view data,
-                                            const DSetCount& setPairCount, const DSetPair& setPair,
-                                            std::string* outError) {
+bool SimpleDataSerializer::DeserializePairs(const Format& format, std::string_view data, const DSetCount& setPairCount,
+                                            const DSetPair& setPair, std::string* outError) {
     if (!setPair) throw std::invalid_argument("SimpleDataSerializer::DeserializePairs: setPair is required");
     const std::vector<std::string_view> pairs = Split(data, format.pairSeparator);
     if (setPairCount) setPairCount(static_cast<int>(pairs.size()));
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const int pair = static_cast<int>(i);
         const bool isRead = DeserializeKeyValue(
-            format, pairs[i], [&](std::string_view key, std::optional<std::string_view> value) {
-                setPair(pair, key, value);
-            });
+            format, pairs[i], [&](std::string_view key, std::optional<std::string_view> value) { setPair(pair, key, value); });
         if (!isRead) {
-            if (outError)
-                *outError = "pair " + std::to_string(pair) + " has no '" + Printable(format.keyValueSeparator) + "'";
+            if (outError) *outError = "pair " + std::to_string(pair) + " has no '" + Printable(format.keyValueSeparator) + "'";
             return false;
         }
     }
     return true;
 }
 
-bool SimpleDataSerializer::DeserializeKeyValue(const Format& format, std::string_view data,
-                                               const DSetKeyValue& setKeyValue) {
+bool SimpleDataSerializer::DeserializeKeyValue(const Format& format, std::string_view data, const DSetKeyValue& setKeyValue) {
     const std::size_t split = data.find(format.keyValueSeparator);
     if (split == std::string_view::npos) return false;
     const std::string_view key = data.substr(0, split);

@@ -44,8 +44,7 @@ public:
     using DGetPairText = std::function<std::optional<std::string>(int pair)>;
     using DSetCount = std::function<void(int count)>;
     using DSetRecordPairCount = std::function<void(int record, int count)>;
-    using DSetRecordPair =
-        std::function<void(int record, int pair, std::string_view key, std::optional<std::string_view> value)>;
+    using DSetRecordPair = std::function<void(int record, int pair, std::string_view key, std::optional<std::string_view> value)>;
     using DSetPair = std::function<void(int pair, std::string_view key, std::optional<std::string_view> value)>;
 
     /// Default separators, no null token.
@@ -54,15 +53,14 @@ public:
     explicit SimpleDataSerializer(std::optional<std::string> nullValue);
     /// A pairs-only instance: record separator INVALID_SEPARATOR.
     SimpleDataSerializer(char pairSeparator, char keyValueSeparator, std::optional<std::string> nullValue);
-    SimpleDataSerializer(char recordSeparator, char pairSeparator, char keyValueSeparator,
-                         std::optional<std::string> nullValue);
+    SimpleDataSerializer(char recordSeparator, char pairSeparator, char keyValueSeparator, std::optional<std::string> nullValue);
 
     /// `recordCount` records; record r has `getPairCount(r)` pairs whose key
     /// and value come from `getKey(r, i)` and `getValue(r, i)`. Any getter
     /// empty, or recordCount < 1: the empty text. A record whose pairs are all
     /// skipped still takes its place ("a=1##b=2").
-    std::string SerializeRecords(int recordCount, const DGetRecordPairCount& getPairCount,
-                                 const DGetRecordText& getKey, const DGetRecordText& getValue);
+    std::string SerializeRecords(int recordCount, const DGetRecordPairCount& getPairCount, const DGetRecordText& getKey,
+                                 const DGetRecordText& getValue);
     /// One record of `pairCount` pairs. Either getter empty, or pairCount < 1:
     /// the empty text.
     std::string SerializePairs(int pairCount, const DGetPairText& getKey, const DGetPairText& getValue);
@@ -105,8 +103,7 @@ private:
     static void SerializeKeyValue(const Format& format, std::string& buffer, std::string_view key,
                                   const std::optional<std::string>& value);
     static bool DeserializeRecords(const Format& format, std::string_view data, const DSetCount& setRecordCount,
-                                   const DSetRecordPairCount& setPairCount, const DSetRecordPair& setPair,
-                                   std::string* outError);
+                                   const DSetRecordPairCount& setPairCount, const DSetRecordPair& setPair, std::string* outError);
     static bool DeserializePairs(const Format& format, std::string_view data, const DSetCount& setPairCount,
                                  const DSetPair& setPair, std::string* outError);
     static bool DeserializeKeyValue(const Format& format, std::string_view data, const DSetKeyValue& setKeyValue);
@@ -115,5 +112,5 @@ private:
     char _pairSeparator = DEFAULT_PAIR_SEPARATOR;
     char _keyValueSeparator = DEFAULT_KEY_VALUE_SEPARATOR;
     std::optional<std::string> _nullValue;
-    std::string _sb;   // the write buffer, reused by every serialising call
+    std::string _sb;  // the write buffer, reused by every serialising call
 };

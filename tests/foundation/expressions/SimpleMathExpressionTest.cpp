@@ -52,11 +52,11 @@ TEST(SimpleMathExpressionTest, EvaluatesWithPrecedenceAndAssociativity) {
         {"2^3^2", Options::NONE, 512.0f},
         {"8/2/2", Options::NONE, 2.0f},
         {"10-4-3", Options::NONE, 3.0f},
-        {"-2^2", Options::NONE, 4.0f},   // the "-" belongs to the number
-        {"-x^2", Options::NONE, 4.0f},   // negation binds tighter than "^"
+        {"-2^2", Options::NONE, 4.0f},  // the "-" belongs to the number
+        {"-x^2", Options::NONE, 4.0f},  // negation binds tighter than "^"
         {"3 - -2", Options::NONE, 5.0f},
         {"2^-1", Options::NONE, 0.5f},
-        {"1 2", Options::NONE, 12.0f},   // white space is removed before scanning
+        {"1 2", Options::NONE, 12.0f},  // white space is removed before scanning
         {".5 + 5.", Options::NONE, 5.5f},
         {"max(1, 5)", Options::NONE, 5.0f},
         {"min(1, max(2, 3))", Options::NONE, 1.0f},
@@ -69,7 +69,7 @@ TEST(SimpleMathExpressionTest, EvaluatesWithPrecedenceAndAssociativity) {
         {"xy", Options::ALGEBRA, 10.0f},
         {"x(x+1)", Options::ALGEBRA, 6.0f},
         {"f(x) + f(1)", Options::NONE, 30.0f},
-        {"sin(1", Options::NONE, std::sin(1.0f)},   // a left-over function marker still applies
+        {"sin(1", Options::NONE, std::sin(1.0f)},  // a left-over function marker still applies
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expr);
@@ -97,10 +97,10 @@ TEST(SimpleMathExpressionTest, IntClampsValuesBeyondThe32BitRange) {
         float expected;
     };
     const Case cases[] = {
-        {"int(3000000000)", 2147483648.0f},   // INT_MAX, as a float
+        {"int(3000000000)", 2147483648.0f},  // INT_MAX, as a float
         {"int(-3000000000)", -2147483648.0f},
-        {"int(2147483520)", 2147483520.0f},   // the largest float below 2^31 stays
-        {"int(sqrt(-1))", 0.0f},              // NaN
+        {"int(2147483520)", 2147483520.0f},  // the largest float below 2^31 stays
+        {"int(sqrt(-1))", 0.0f},             // NaN
         {"int(1/0)", 2147483648.0f},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST(SimpleMathExpressionTest, DeepNestingNeedsNoRecursion) {
 // value; nothing else escapes, nothing crashes.
 TEST(SimpleMathExpressionTest, RandomExpressionsFailOnlyAsDocumented) {
     const std::vector<std::string> samples = {
-        "1 + 2 * 3", "(1 + 2) * 3", "2^3^2", "-x^2", "max(1, 5)", "atan2(1, 0)", "2x + 1", "x(x+1)",
+        "1 + 2 * 3",           "(1 + 2) * 3",          "2^3^2",  "-x^2",          "max(1, 5)", "atan2(1, 0)", "2x + 1", "x(x+1)",
         "int(-2.7) + sign(0)", "f(x) * sqrt(abs(-4))", "3 - -2", "sin(x)/cos(x)",
     };
     const std::string alphabet = "0123456789.-+*/^%(),xXyf_abcintsqr \t";
@@ -182,9 +182,15 @@ TEST(SimpleMathExpressionTest, RandomExpressionsFailOnlyAsDocumented) {
             const std::size_t at = random() % (text.size() + 1);
             const char c = alphabet[random() % alphabet.size()];
             switch (random() % 3) {
-                case 0: text.insert(at, 1, c); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = c; break;
+                case 0:
+                    text.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = c;
+                    break;
             }
         }
         const Options option = options[random() % std::size(options)];

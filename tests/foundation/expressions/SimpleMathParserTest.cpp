@@ -21,8 +21,7 @@ struct Scan {
 Scan ScanTokens(std::string_view expr, Options options) {
     Scan s;
     s.consumed = SimpleMathParser::ParseExpression(
-        expr,
-        [&](std::string_view text, float) { s.tokens.push_back("n:" + std::string(text)); },
+        expr, [&](std::string_view text, float) { s.tokens.push_back("n:" + std::string(text)); },
         [&](std::string_view text, int arity) { s.tokens.push_back(arity == -1 ? "neg" : "op:" + std::string(text)); },
         [&](std::optional<std::string_view> name) { s.tokens.push_back(name ? "f:" + std::string(*name) + "(" : "("); },
         [&] { s.tokens.push_back(")"); }, [&](std::string_view name) { s.tokens.push_back("v:" + std::string(name)); },
@@ -51,7 +50,7 @@ TEST(SimpleMathParserTest, ScansTokensUnderEachOption) {
         {"_a", Options::SINGLE_LETTER_VARIABLES, {}, false, 0},
         {"3+", Options::NONE, {"n:3", "op:+"}, true, 2},
         {"2(3)", Options::NONE, {"n:2"}, false, 1},
-        {"1\t+2", Options::NONE, {"n:1"}, false, 1},   // no space: white space is kept and stops the scan
+        {"1\t+2", Options::NONE, {"n:1"}, false, 1},  // no space: white space is kept and stops the scan
         {"7 % 2", Options::NONE, {"n:7", "op:%", "n:2"}, true, 3},
     };
     for (const Case& c : cases) {
@@ -68,7 +67,7 @@ TEST(SimpleMathParserTest, RecognisersRefuseWhatIsNotTheirs) {
     float value = -1.0f;
     EXPECT_FALSE(SimpleMathParser::IsNumber("-", 0, length, value));
     EXPECT_FALSE(SimpleMathParser::IsNumber(".", 0, length, value));
-    EXPECT_FALSE(SimpleMathParser::IsNumber("12", 2, length, value));   // at the end
+    EXPECT_FALSE(SimpleMathParser::IsNumber("12", 2, length, value));  // at the end
     ASSERT_TRUE(SimpleMathParser::IsNumber("x-1.5.2", 1, length, value));
     EXPECT_EQ(length, 4);
     EXPECT_FLOAT_EQ(value, -1.5f);

@@ -203,6 +203,13 @@ TEST_F(FileHelperFixture, SafeMoveDirectoryReplacesTheTargetOnlyOnSuccess) {
     FileHelper::ForEachSubDirectory(root, [&](const fs::path& p) { siblings.push_back(p.filename().string()); });
     EXPECT_EQ(siblings, (std::vector<std::string>{"dst"})) << "the old target is gone, nothing set aside is left";
 
+    Write(root / "again" / "again.txt", "again");
+    ASSERT_TRUE(FileHelper::SafeMoveDirectory(root / "again" / "", root / "dst" / "")) << "trailing separators name the folders";
+    EXPECT_EQ(Names(root / "dst"), (std::vector<std::string>{"again.txt"}));
+    Write(root / "src" / "new.txt", "new");
+    Write(root / "src" / "sub" / "deep.txt", "deep");
+    ASSERT_TRUE(FileHelper::SafeMoveDirectory(root / "src", root / "dst"));
+
     // Refused moves leave both folders as they were.
     struct Case {
         const char* name;

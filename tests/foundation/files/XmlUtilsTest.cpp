@@ -1,5 +1,6 @@
 #include "foundation/files/XmlUtils.h"
 
+#include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,10 @@ TEST_F(XmlFixture, RefusesBadNamesAndFailedFactories) {
 // helpers add still prints as a document TryParse accepts.
 TEST_F(XmlFixture, RandomInputRunsClean) {
     log.ExpectErrors();
+    struct Quiet {
+        Quiet() { kiln::Debug::SetEchoToStderr(false); }
+        ~Quiet() { kiln::Debug::SetEchoToStderr(true); }
+    } quiet;
     const std::vector<std::string> samples = {
         "<config><audio volume='0.5'><music on='true'/></audio><video w='640'/></config>",
         "<?xml version='1.0'?><a:root xmlns:a='urn:a'><a:item>text &amp; more</a:item><![CDATA[x<y]]></a:root>",

@@ -1,9 +1,8 @@
-#include "foundation/json/JsonReader.h"
-
-#include "foundation/json/JsonMapperLite.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/json/JsonMapperLite.h"
+#include "foundation/json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +29,11 @@ std::vector<std::string> Tokens(JsonReader& reader) {
 TEST(JsonReaderTest, ReadsTokensInOrderAndKindsNumbersByValue) {
     JsonReader reader(R"({"a":[1,2147483648,-2147483649,1.5,4294967296000000000000],"b":null,"c":true,"d":"x"})");
     EXPECT_EQ(reader._pToken(), JsonToken::None);
-    EXPECT_EQ(Tokens(reader), (std::vector<std::string>{
-                                  "ObjectStart", "PropertyName=\"a\"", "ArrayStart", "Int=1", "Long=2147483648",
-                                  "Long=-2147483649", "Double=1.5", "Double=4.294967296e+21", "ArrayEnd",
-                                  "PropertyName=\"b\"", "Null", "PropertyName=\"c\"", "Boolean=true",
-                                  "PropertyName=\"d\"", "String=\"x\"", "ObjectEnd"}));
+    EXPECT_EQ(Tokens(reader),
+              (std::vector<std::string>{"ObjectStart", "PropertyName=\"a\"", "ArrayStart", "Int=1", "Long=2147483648",
+                                        "Long=-2147483649", "Double=1.5", "Double=4.294967296e+21", "ArrayEnd",
+                                        "PropertyName=\"b\"", "Null", "PropertyName=\"c\"", "Boolean=true", "PropertyName=\"d\"",
+                                        "String=\"x\"", "ObjectEnd"}));
     EXPECT_TRUE(reader._pEndOfInput());
     EXPECT_FALSE(reader._pHasError());
     EXPECT_EQ(reader._pToken(), JsonToken::None);
@@ -57,7 +56,7 @@ TEST(JsonReaderTest, MalformedTextHandsOutThePrefixThenStops) {
     const Case cases[] = {
         {"unclosed object", "{", {"ObjectStart"}},
         {"unclosed array", "[1,", {"ArrayStart", "Int=1"}},
-        {"member without value", R"({"a"})", {"ObjectStart"}},
+        {"member without value", R"({"a"})", {"ObjectStart", "PropertyName=\"a\""}},
         {"trailing comma", R"({"a":1,})", {"ObjectStart", "PropertyName=\"a\"", "Int=1"}},
         {"bad literal", "[tru]", {"ArrayStart"}},
         {"bad escape", R"(["\x"])", {"ArrayStart"}},
@@ -85,7 +84,7 @@ TEST(JsonMapperLiteTest, KeepsOnlyWhatLandsInObjectMembers) {
     kiln::test::LogCapture log;
     struct Case {
         const char* json;
-        std::optional<std::string> expected;   // compact text, nullopt: absent
+        std::optional<std::string> expected;  // compact text, nullopt: absent
     };
     const Case cases[] = {
         {"{}", std::nullopt},
@@ -100,14 +99,15 @@ TEST(JsonMapperLiteTest, KeepsOnlyWhatLandsInObjectMembers) {
         JsonReader reader(c.json);
         const std::optional<kiln::Json> tree = JsonMapperLite::ToObject(reader);
         ASSERT_EQ(tree.has_value(), c.expected.has_value());
-        if (tree) EXPECT_EQ(tree->dump(), *c.expected);
+        if (tree) {
+            EXPECT_EQ(tree->dump(), *c.expected);
+        }
     }
     EXPECT_TRUE(log.entries().empty());
 }
 
 TEST(JsonMapperLiteTest, UnexpectedOrMalformedInputIsLoggedAndAbsent) {
     kiln::test::World world;
-    kiln::test::LogCapture log;
     struct Case {
         const char* json;
         const char* error;
@@ -120,6 +120,7 @@ TEST(JsonMapperLiteTest, UnexpectedOrMalformedInputIsLoggedAndAbsent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
+        kiln::test::LogCapture log;
         JsonReader reader(c.json);
         EXPECT_FALSE(JsonMapperLite::ToObject(reader).has_value());
         EXPECT_EQ(log.Count(kiln::LogType::Error, c.error), 1);
@@ -147,16 +148,24 @@ TEST(JsonMapperLiteTest, RandomTextReadsCleanly) {
             const std::size_t at = random() % (text.size() + 1);
             const char c = alphabet[random() % alphabet.size()];
             switch (random() % 3) {
-                case 0: text.insert(at, 1, c); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = c; break;
+                case 0:
+                    text.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = c;
+                    break;
             }
         }
         SCOPED_TRACE(text);
         JsonReader reader(text);
         const bool isMalformed = reader._pHasError();
         const std::optional<kiln::Json> tree = JsonMapperLite::ToObject(reader);
-        if (isMalformed) EXPECT_FALSE(tree.has_value());
+        if (isMalformed) {
+            EXPECT_FALSE(tree.has_value());
+        }
         mapped += tree ? 1 : 0;
     }
     EXPECT_GT(mapped, 0);

@@ -1,10 +1,9 @@
-#include "foundation/logging/LogBuffer.h"
-
-#include "foundation/collections/detail/TextForm.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 #include "engine/test/World.h"
+
+#include "foundation/collections/detail/TextForm.h"
+#include "foundation/logging/LogBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +65,7 @@ TEST_F(LogBufferTest, MessageMustFitInAnEmptyRing) {
             EXPECT_EQ(Walk(buffer), std::vector<std::string>{"W:" + std::string(c.length, 'x')});
         } else {
             EXPECT_EQ(refused, 1);
-            EXPECT_EQ(Walk(buffer), before);   // unchanged
+            EXPECT_EQ(Walk(buffer), before);  // unchanged
         }
     }
 }
@@ -75,7 +74,7 @@ TEST_F(LogBufferTest, NewEntriesDropTheOldestAndWrapWhole) {
     LogBuffer buffer(Size::TEST, false);
     buffer.Log("first-msg1");
     buffer.LogWarning("second-ms2");
-    buffer.LogError("third-msg3");   // 13 units each: the third needs the first's room
+    buffer.LogError("third-msg3");  // 13 units each: the third needs the first's room
     EXPECT_EQ(buffer._pDropCount(), 1u);
     EXPECT_EQ(Walk(buffer), (std::vector<std::string>{"W:second-ms2", "E:third-msg3"}));
 
@@ -104,18 +103,18 @@ TEST_F(LogBufferTest, StampedEntriesReplayToTheEngineLogAtTheirLevel) {
     buffer.Log("hello");
     buffer.LogWarning("careful");
     buffer.LogError("broken");
-    EXPECT_EQ(Walk(buffer), (std::vector<std::string>{"M:@" + stamp + ": hello", "W:@" + stamp + ": careful",
-                                                      "E:@" + stamp + ": broken"}));
+    EXPECT_EQ(Walk(buffer),
+              (std::vector<std::string>{"M:@" + stamp + ": hello", "W:@" + stamp + ": careful", "E:@" + stamp + ": broken"}));
 
     buffer.DumpToKilnLog("P>", false);
     EXPECT_EQ(log.Count(kiln::LogType::Log, "P>@" + stamp + ": hello"), 1);
     EXPECT_EQ(log.Count(kiln::LogType::Warning, "P>@" + stamp + ": careful"), 1);
     EXPECT_EQ(log.Count(kiln::LogType::Error, "P>@" + stamp + ": broken"), 1);
-    EXPECT_EQ(Walk(buffer).size(), 3u);   // left in place
+    EXPECT_EQ(Walk(buffer).size(), 3u);  // left in place
 
     buffer.DumpToKilnLog({}, true);
-    EXPECT_EQ(log.entries().back().message.rfind("@" + stamp + ": broken", 0), 0u);   // without a prefix
-    EXPECT_EQ(log.Count(kiln::LogType::Error, "broken"), 2);                           // once per replay
+    EXPECT_EQ(log.entries().back().message.rfind("@" + stamp + ": broken", 0), 0u);  // without a prefix
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "broken"), 2);                         // once per replay
     EXPECT_TRUE(Walk(buffer).empty());
 }
 
@@ -138,7 +137,7 @@ TEST_F(LogBufferTest, MatchesAModelOfTheRing) {
     std::mt19937 random(157);
     const char types[] = {'M', 'W', 'E'};
     for (int n = 0; n < 3000; ++n) {
-        const std::size_t length = random() % 31;   // up to 2 more than fits
+        const std::size_t length = random() % 31;  // up to 2 more than fits
         const char type = types[random() % 3];
         std::string text(length, static_cast<char>('a' + n % 26));
         if (type == 'M') buffer.Log(text);
@@ -147,7 +146,7 @@ TEST_F(LogBufferTest, MatchesAModelOfTheRing) {
         if (length + 4 <= 32) {
             auto used = [&] {
                 std::size_t total = 0;
-                for (const std::string& e : model) total += e.size() - 2 + 3;   // "X:" is not stored
+                for (const std::string& e : model) total += e.size() - 2 + 3;  // "X:" is not stored
                 return total;
             };
             while (used() + length + 4 > 32) {
@@ -159,7 +158,7 @@ TEST_F(LogBufferTest, MatchesAModelOfTheRing) {
         ASSERT_EQ(Walk(buffer), std::vector<std::string>(model.begin(), model.end())) << "after message " << n;
         ASSERT_EQ(buffer._pDropCount(), drops);
     }
-    log.ExpectErrors();   // the refused messages
+    log.ExpectErrors();  // the refused messages
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-#include "foundation/queues/ActionQueue.h"
-
-#include "foundation/state/BooleanStateRequests.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/queues/ActionQueue.h"
+#include "foundation/state/BooleanStateRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,7 @@ TEST_F(ActionQueueTest, SynchronousActionsRunInOrderAndTheQueueEmptiesOnce) {
     const int b = queue.AddAction(Record("b"));
     const int c = queue.AddAction(Record("c"));
     EXPECT_EQ(queue._pTotalCount(), 3);
-    EXPECT_TRUE(ran.empty());   // nothing runs before the owner asks
+    EXPECT_TRUE(ran.empty());  // nothing runs before the owner asks
 
     queue.DoActions();
 
@@ -99,14 +98,17 @@ TEST_F(ActionQueueTest, LatestNextInsertionRunsFirstAndNowRunsInsideAdd) {
     queue.AddAction(Record("w"));
     queue.AddAction(Record("n1"), {}, false, "n1", nullptr, Start::NEXT);
     queue.AddAction(Record("n2"), {}, false, "n2", nullptr, Start::NEXT);
-    queue.DoActions([] { return false; });   // the owner refuses everything
+    queue.DoActions([] { return false; });  // the owner refuses everything
     EXPECT_TRUE(ran.empty());
 
     int addedSeen = -2;
-    const int now = queue.AddAction(Record("now"), [&](int id) {
-        addedSeen = id;
-        EXPECT_TRUE(ran.empty());   // told before anything runs
-    }, false, "now", nullptr, Start::NOW);
+    const int now = queue.AddAction(
+        Record("now"),
+        [&](int id) {
+            addedSeen = id;
+            EXPECT_TRUE(ran.empty());  // told before anything runs
+        },
+        false, "now", nullptr, Start::NOW);
     EXPECT_EQ(addedSeen, now);
     EXPECT_EQ(ran, (std::vector<std::string>{"now"}));
 
@@ -125,7 +127,7 @@ TEST_F(ActionQueueTest, DoActionsWithALimitCountsTheActiveOnes) {
     EXPECT_EQ(ran, (std::vector<std::string>{"running", "a", "b"}));
     EXPECT_EQ(queue._pActiveCount(), 3);
 
-    queue.DoActions(3);   // already at the limit
+    queue.DoActions(3);  // already at the limit
     EXPECT_EQ(queue._pActiveCount(), 3);
 }
 
@@ -162,7 +164,7 @@ TEST_F(ActionQueueTest, ASecondCompletionReportIsLogged) {
         const char* name;
         Policy policy;
         kiln::LogType type;
-        std::string text;   // completed by the id
+        std::string text;  // completed by the id
     };
     const Case cases[] = {
         {"still listed", Policy::UNMANAGED, kiln::LogType::Error, "[ActionQueue:q] Unexpected action state: COMPLETE"},
@@ -198,7 +200,7 @@ TEST_F(ActionQueueTest, CancelledWaitingActionEndsAtOnceAndIsSkipped) {
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(started, std::vector<int>{});
     EXPECT_TRUE(queue._pIsAllActionsEnded());
-    EXPECT_EQ(allEnded, 0);   // skipping raises nothing
+    EXPECT_EQ(allEnded, 0);  // skipping raises nothing
 
     const int b = queue.AddAction(Record("b"));
     queue.DoActions();
@@ -217,9 +219,9 @@ TEST_F(ActionQueueTest, CancellingARunningActionIgnoresItsLateReport) {
     EXPECT_EQ(queue._pActiveCount(), 0);
     EXPECT_EQ(ended, (std::vector<int>{id}));
 
-    queue.OnActionComplete(id);   // a cancelled request may still report: no log
+    queue.OnActionComplete(id);  // a cancelled request may still report: no log
     EXPECT_EQ(ended, (std::vector<int>{id}));
-    queue.CancelAction(123456);   // unknown ids are ignored
+    queue.CancelAction(123456);  // unknown ids are ignored
 }
 
 TEST_F(ActionQueueTest, GroupsAreQueriedAndCancelledByKey) {
@@ -245,7 +247,7 @@ TEST_F(ActionQueueTest, GroupsAreQueriedAndCancelledByKey) {
     EXPECT_EQ(ran, (std::vector<std::string>{"b"}));
     queue.OnActionComplete(b);
     EXPECT_TRUE(queue.IsAllActionsEnded(&g2));
-    EXPECT_EQ(queue._pTotalCount(), 3);   // UNMANAGED keeps every node
+    EXPECT_EQ(queue._pTotalCount(), 3);  // UNMANAGED keeps every node
 }
 
 TEST_F(ActionQueueTest, OnOneEndedRemovesEachNodeAndKeepsTheRunningOrder) {
@@ -256,7 +258,7 @@ TEST_F(ActionQueueTest, OnOneEndedRemovesEachNodeAndKeepsTheRunningOrder) {
     queue.DoActions(1);
     EXPECT_EQ(queue._pTotalCount(), 2);
 
-    queue.OnActionComplete(slow);   // stood before the next position
+    queue.OnActionComplete(slow);  // stood before the next position
     EXPECT_EQ(queue._pTotalCount(), 1);
     queue.AddAction(Record("b"));
     queue.DoActions();
@@ -270,12 +272,12 @@ TEST_F(ActionQueueTest, ActionsMayChangeTheirOwnQueueWhileTheyRun) {
     int self = -1;
     self = queue.AddAction([&] {
         ran.push_back("self");
-        queue.CancelAction(self);             // a synchronous action ending itself
-        queue.AddAction(Record("added"));    // and queueing more work
+        queue.CancelAction(self);          // a synchronous action ending itself
+        queue.AddAction(Record("added"));  // and queueing more work
     });
     queue.DoActions();
     EXPECT_EQ(ran, (std::vector<std::string>{"self", "added"}));
-    EXPECT_EQ(std::count(ended.begin(), ended.end(), self), 1);   // its end is reported once
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), self), 1);  // its end is reported once
     EXPECT_EQ(queue._pTotalCount(), 0);
 
     // An action that resets the queue: what it forgot raises nothing later.

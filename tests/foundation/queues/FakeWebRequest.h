@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/queues/IWebRequest.h"
-
 #include "engine/core/Event.h"
+
+#include "foundation/queues/IWebRequest.h"
 
 #include <cstdint>
 #include <string>

@@ -1,16 +1,16 @@
-#include "foundation/queues/WebRequestQueue.h"
-
-#include "foundation/state/BooleanStateRequests.h"
-#include "tests/foundation/queues/FakeWebRequest.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/queues/WebRequestQueue.h"
+#include "foundation/state/BooleanStateRequests.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/foundation/queues/FakeWebRequest.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST_F(WebRequestQueueTest, DefaultLimitSendsOneRequestPerCompletionInOrder) {
     const int id1 = queue.SendRequest(r1);
     const int id2 = queue.SendRequest(r2);
     const int id3 = queue.SendRequest(r3);
-    EXPECT_EQ(r1->ListenerCount(), 1u);   // subscribed when queued, before sending
+    EXPECT_EQ(r1->ListenerCount(), 1u);  // subscribed when queued, before sending
     EXPECT_EQ(r1->sendCount, 0);
 
     queue.Update();
-    queue.Update();   // the first still runs: nothing more starts
+    queue.Update();  // the first still runs: nothing more starts
     EXPECT_EQ(r1->sendCount, 1);
     EXPECT_EQ(r2->sendCount, 0);
 
@@ -60,8 +60,8 @@ TEST_F(WebRequestQueueTest, DefaultLimitSendsOneRequestPerCompletionInOrder) {
     EXPECT_FALSE(queue.IsAllResponsesReceived(nullptr));
     r3->Finish();
 
-    EXPECT_EQ(trace, (std::vector<std::string>{Sent(id1), Received(id1), Sent(id2), Received(id2), Sent(id3),
-                                               Received(id3), "all"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{Sent(id1), Received(id1), Sent(id2), Received(id2), Sent(id3), Received(id3), "all"}));
     EXPECT_TRUE(queue.IsAllResponsesReceived(nullptr));
 }
 
@@ -156,7 +156,7 @@ TEST_F(WebRequestQueueTest, CancellingAGroupEndsItsRequestsAndItsQuery) {
     EXPECT_EQ(trace, (std::vector<std::string>{Received(idRunning), Received(idWaiting)}));
     EXPECT_TRUE(queue.IsAllResponsesReceived(&group));
 
-    running->Finish();   // the request itself was not stopped; its late report is ignored
+    running->Finish();  // the request itself was not stopped; its late report is ignored
     queue.Update();
     EXPECT_EQ(waiting->sendCount, 0);
     EXPECT_EQ(outside->sendCount, 1);
@@ -176,8 +176,7 @@ TEST_F(WebRequestQueueTest, CancellingEverythingForgetsWithoutEvents) {
     EXPECT_TRUE(queue.IsAllResponsesReceived(nullptr));
 
     running->Finish();
-    EXPECT_EQ(log.Count(kiln::LogType::Warning,
-                        "[ActionQueue:GlobalDownloadQueue] Failed to find action " + std::to_string(id)),
+    EXPECT_EQ(log.Count(kiln::LogType::Warning, "[ActionQueue:GlobalDownloadQueue] Failed to find action " + std::to_string(id)),
               1);
     EXPECT_TRUE(trace.empty());
 }

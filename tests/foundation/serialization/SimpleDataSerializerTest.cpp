@@ -23,7 +23,7 @@ struct Pair {
 // Everything a reading reports, in order.
 struct Reading {
     std::vector<int> recordCounts;
-    std::vector<std::pair<int, int>> pairCounts;   // (record, count)
+    std::vector<std::pair<int, int>> pairCounts;  // (record, count)
     std::vector<Pair> pairs;
     bool ok = false;
     std::string error;
@@ -81,7 +81,7 @@ TEST(SimpleDataSerializerTest, WritesPairsAndReusesItsBuffer) {
     auto key = [&](int i) { return pairs[i].first; };
     auto value = [&](int i) { return pairs[i].second; };
     EXPECT_EQ(query.SerializePairs(2, key, value), "user=ann&mode=");
-    EXPECT_EQ(query.SerializePairs(1, key, value), "user=ann");   // not appended to the last text
+    EXPECT_EQ(query.SerializePairs(1, key, value), "user=ann");  // not appended to the last text
     EXPECT_EQ(query.SerializePairs(0, key, value), "");
 }
 
@@ -99,8 +99,7 @@ TEST(SimpleDataSerializerTest, ReadsRecordsPairsAndNullTokens) {
         {"no token: every value is text", std::nullopt, "k=", {{0, 0, "k", ""}}},
         {"keys are never compared with the token", "null", "null=1", {{0, 0, "null", "1"}}},
         {"parts after a second separator are ignored", std::nullopt, "a=b=c", {{0, 0, "a", "b"}}},
-        {"records and pairs by index", std::nullopt, "x=1#y=2;z=3",
-         {{0, 0, "x", "1"}, {1, 0, "y", "2"}, {1, 1, "z", "3"}}},
+        {"records and pairs by index", std::nullopt, "x=1#y=2;z=3", {{0, 0, "x", "1"}, {1, 0, "y", "2"}, {1, 1, "z", "3"}}},
         {"UTF-8 passes through", std::nullopt, "name=Zoë", {{0, 0, "name", "Zoë"}}},
     };
     for (const Case& c : cases) {
@@ -171,12 +170,17 @@ TEST(SimpleDataSerializerTest, MissingPairCallbackIsAProgrammingError) {
 TEST(SimpleDataSerializerTest, RandomTextReadsCleanly) {
     const std::vector<std::string> samples = {
         "request=3;permissionCount=2;permission=android.permission.CAMERA;result=0",
-        "a=1;b=null#c=3", "x=1#y=2;z=3", "user=ann&mode=x&", "", "k=null", "a=b=c",
+        "a=1;b=null#c=3",
+        "x=1#y=2;z=3",
+        "user=ann&mode=x&",
+        "",
+        "k=null",
+        "a=b=c",
     };
     const std::string alphabet = std::string("#;=&null0123456789abc \x7f\xc3\xa9") + std::string(1, '\0');
     const SimpleDataSerializer serializers[] = {
         SimpleDataSerializer("null"), SimpleDataSerializer(), SimpleDataSerializer('&', '=', ""),
-        SimpleDataSerializer('=', '=', '=', "="),   // every separator the same
+        SimpleDataSerializer('=', '=', '=', "="),  // every separator the same
     };
     std::mt19937 random(1152);
     int readsOk = 0;
@@ -187,9 +191,15 @@ TEST(SimpleDataSerializerTest, RandomTextReadsCleanly) {
             const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
             const char c = alphabet[random() % alphabet.size()];
             switch (random() % 3) {
-                case 0: text.insert(at, 1, c); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = c; break;
+                case 0:
+                    text.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = c;
+                    break;
             }
         }
         for (const SimpleDataSerializer& serializer : serializers) {

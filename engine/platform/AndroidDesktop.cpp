@@ -1,0 +1,126 @@
+#include "engine/platform/AndroidDesktop.h"
+
+#include "engine/platform/AndroidJavaClass.h"
+#include "engine/platform/AndroidJavaObject.h"
+#include "engine/runtime/Engine.h"
+
+#include <map>
+#include <utility>
+
+namespace kiln::AndroidDesktop {
+
+namespace {
+
+constexpr const char* kActivityClass = "android.app.Activity";
+constexpr const char* kTelephonyClass = "android.telephony.TelephonyManager";
+constexpr const char* kResolverClass = "android.content.ContentResolver";
+constexpr const char* kSecureClass = "android.provider.Settings$Secure";
+constexpr const char* kContextCompatClass = "android.support.v4.content.ContextCompat";
+constexpr const char* kActivityCompatClass = "android.support.v4.app.ActivityCompat";
+constexpr const char* kNotificationCompatClass = "android.support.v4.app.NotificationManagerCompat";
+
+// A scripted answer: a text, Java null, or a raised error.
+struct Answer {
+    std::optional<std::string> value;
+    std::optional<std::string> error;
+
+    AndroidCallResult ToResult() const {
+        if (error) return AndroidCallResult::Failure(*error);
+        return AndroidCallResult::Value(value ? AndroidValue(*value) : AndroidValue());
+    }
+};
+
+struct DesktopState {
+    Answer deviceId;
+    Answer androidId;
+    std::map<std::string, bool> permissions;   // absent: granted
+    bool notificationsEnabled = true;
+    std::vector<PermissionRequest> requests;
+};
+
+DesktopState& S() {
+    static DesktopState state;
+    return state;
+}
+
+bool IsObjectOf(const AndroidValue& value, const char* className) {
+    const AndroidJavaObject* object = value.As<AndroidJavaObject>();
+    return object && object->className() == className;
+}
+
+AndroidCallResult WrongArguments(const char* member) {
+    return AndroidCallResult::Failure(std::string("java.lang.IllegalArgumentException: ") + member);
+}
+
+void RegisterActivity() {
+    AndroidJavaClass::RegisterStaticField(kPlayerClass, "currentActivity",
+                                          [] { return AndroidCallResult::Value(AndroidJavaObject::Make(kActivityClass)); });
+    AndroidJavaObject::RegisterMethod(kActivityClass, "getSystemService", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+        const std::string* name = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+        if (!name) return WrongArguments("getSystemService(String)");
+        if (*name == "phone") return AndroidCallResult::Value(AndroidJavaObject::Make(kTelephonyClass));
+        return AndroidCallResult::Value(AndroidValue());
+    });
+    AndroidJavaObject::RegisterMethod(kActivityClass, "getContentResolver", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+        return AndroidCallResult::Value(AndroidJavaObject::Make(kResolverClass));
+    });
+}
+
+void RegisterIdentity() {
+    AndroidJavaObject::RegisterMethod(kTelephonyClass, "getDeviceId",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>&) { return S().deviceId.ToResult(); });
+    AndroidJavaClass::RegisterStaticMethod(kSecureClass, "getString", [](const std::vector<AndroidValue>& args) {
+        const std::string* name = args.size() == 2 ? args[1].As<std::string>() : nullptr;
+        if (!name || !IsObjectOf(args[0], kResolverClass)) return WrongArguments("getString(ContentResolver, String)");
+        if (*name == "android_id") return S().androidId.ToResult();
+        return AndroidCallResult::Value(AndroidValue());
+    });
+}
+
+void RegisterPermissions() {
+    AndroidJavaClass::RegisterStaticMethod(kContextCompatClass, "checkSelfPermission", [](const std::vector<AndroidValue>& args) {
+        const std::string* permission = args.size() == 2 ? args[1].As<std::string>() : nullptr;
+        if (!permission || !IsObjectOf(args[0], kActivityClass)) return WrongArguments("checkSelfPermission(Context, String)");
+        auto it = S().permissions.find(*permission);
+        const bool granted = it == S().permissions.end() || it->second;
+        return AndroidCallResult::Value(granted ? 0 : -1);
+    });
+    AndroidJavaClass::RegisterStaticMethod(kActivityCompatClass, "requestPermissions", [](const std::vector<AndroidValue>& args) {
+        const auto* permissions = args.size() == 3 ? args[1].As<std::vector<std::string>>() : nullptr;
+        const std::int32_t* requestId = args.size() == 3 ? args[2].As<std::int32_t>() : nullptr;
+        if (!permissions || !requestId || !IsObjectOf(args[0], kActivityClass))
+            return WrongArguments("requestPermissions(Activity, String[], int)");
+        S().requests.push_back(PermissionRequest{*permissions, *requestId});
+        return AndroidCallResult::Value(AndroidValue());
+    });
+    AndroidJavaClass::RegisterStaticMethod(kNotificationCompatClass, "from", [](const std::vector<AndroidValue>& args) {
+        if (args.size() != 1 || !IsObjectOf(args[0], kActivityClass)) return WrongArguments("from(Context)");
+        return AndroidCallResult::Value(AndroidJavaObject::Make(kNotificationCompatClass));
+    });
+    AndroidJavaObject::RegisterMethod(kNotificationCompatClass, "areNotificationsEnabled",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+                                          return AndroidCallResult::Value(S().notificationsEnabled);
+                                      });
+}
+
+const bool kRegistered = [] {
+    RegisterActivity();
+    RegisterIdentity();
+    RegisterPermissions();
+    Engine::RegisterStaticReset([] { Reset(); });
+    return true;
+}();
+
+}  // namespace
+
+void SetDeviceId(std::optional<std::string> deviceId) { S().deviceId = Answer{std::move(deviceId), std::nullopt}; }
+void FailDeviceId(std::string error) { S().deviceId = Answer{std::nullopt, std::move(error)}; }
+void SetAndroidId(std::optional<std::string> androidId) { S().androidId = Answer{std::move(androidId), std::nullopt}; }
+void FailAndroidId(std::string error) { S().androidId = Answer{std::nullopt, std::move(error)}; }
+void SetPermissionGranted(const std::string& permission, bool granted) { S().permissions[permission] = granted; }
+void SetNotificationsEnabled(bool enabled) { S().notificationsEnabled = enabled; }
+const std::vector<PermissionRequest>& permissionRequests() { return S().requests; }
+
+void Reset() { S() = DesktopState(); }
+
+}  // namespace kiln::AndroidDesktop
