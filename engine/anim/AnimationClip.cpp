@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/resources/FileText.h"
 #include "engine/anim/detail/PoseBindings.h"
 
 #include "engine/core/FieldCodec.h"
@@ -17,21 +18,6 @@
 namespace kiln {
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-std::string StemOf(const std::string& filePath) {
-    std::string name = std::filesystem::path(filePath).filename().string();
-    const std::size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 bool ReadEvent(const Json& j, AnimationEvent& out, std::string& error) {
     if (!j.is_object()) {

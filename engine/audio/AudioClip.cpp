@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/resources/FileText.h"
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
@@ -21,12 +22,6 @@ bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-std::string StemOf(const std::string& filePath) {
-    std::string name = std::filesystem::path(filePath).filename().string();
-    const std::size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 // SDL hands back little-endian PCM or float; turn it into floats in [-1, 1].

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/resources/FileText.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/core/math/Mathf.h"
@@ -17,21 +18,6 @@ namespace {
 
 constexpr float kMinDb = -80.0f;
 constexpr float kMaxDb = 20.0f;
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-std::string StemOf(const std::string& filePath) {
-    std::string name = std::filesystem::path(filePath).filename().string();
-    const std::size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 std::unique_ptr<Object> LoadMixerResource(const Resources::LoadRequest& request) {
     std::string text;
