@@ -33,7 +33,7 @@ struct Answer {
 struct DesktopState {
     Answer deviceId;
     Answer androidId;
-    std::map<std::string, bool> permissions;   // absent: granted
+    std::map<std::string, bool> permissions;  // absent: granted
     bool notificationsEnabled = true;
     std::vector<PermissionRequest> requests;
 };
@@ -55,20 +55,24 @@ AndroidCallResult WrongArguments(const char* member) {
 void RegisterActivity() {
     AndroidJavaClass::RegisterStaticField(kPlayerClass, "currentActivity",
                                           [] { return AndroidCallResult::Value(AndroidJavaObject::Make(kActivityClass)); });
-    AndroidJavaObject::RegisterMethod(kActivityClass, "getSystemService", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
-        const std::string* name = args.size() == 1 ? args[0].As<std::string>() : nullptr;
-        if (!name) return WrongArguments("getSystemService(String)");
-        if (*name == "phone") return AndroidCallResult::Value(AndroidJavaObject::Make(kTelephonyClass));
-        return AndroidCallResult::Value(AndroidValue());
-    });
-    AndroidJavaObject::RegisterMethod(kActivityClass, "getContentResolver", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
-        return AndroidCallResult::Value(AndroidJavaObject::Make(kResolverClass));
-    });
+    AndroidJavaObject::RegisterMethod(kActivityClass, "getSystemService",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+                                          const std::string* name = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+                                          if (!name) return WrongArguments("getSystemService(String)");
+                                          if (*name == "phone")
+                                              return AndroidCallResult::Value(AndroidJavaObject::Make(kTelephonyClass));
+                                          return AndroidCallResult::Value(AndroidValue());
+                                      });
+    AndroidJavaObject::RegisterMethod(kActivityClass, "getContentResolver",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+                                          return AndroidCallResult::Value(AndroidJavaObject::Make(kResolverClass));
+                                      });
 }
 
 void RegisterIdentity() {
-    AndroidJavaObject::RegisterMethod(kTelephonyClass, "getDeviceId",
-                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>&) { return S().deviceId.ToResult(); });
+    AndroidJavaObject::RegisterMethod(
+        kTelephonyClass, "getDeviceId",
+        [](const AndroidJavaObject&, const std::vector<AndroidValue>&) { return S().deviceId.ToResult(); });
     AndroidJavaClass::RegisterStaticMethod(kSecureClass, "getString", [](const std::vector<AndroidValue>& args) {
         const std::string* name = args.size() == 2 ? args[1].As<std::string>() : nullptr;
         if (!name || !IsObjectOf(args[0], kResolverClass)) return WrongArguments("getString(ContentResolver, String)");

@@ -7,7 +7,7 @@ namespace kiln {
 
 namespace {
 
-using MemberKey = std::pair<std::string, std::string>;   // class, member
+using MemberKey = std::pair<std::string, std::string>;  // class, member
 
 struct Registry {
     std::map<MemberKey, AndroidJavaClass::StaticMethod> methods;

@@ -7,7 +7,7 @@ namespace kiln {
 
 namespace {
 
-using MethodKey = std::pair<std::string, std::string>;   // class, method
+using MethodKey = std::pair<std::string, std::string>;  // class, method
 
 struct Registry {
     std::map<MethodKey, AndroidJavaObject::Method, std::less<>> methods;
@@ -46,7 +46,8 @@ AndroidJavaObject AndroidJavaObject::Make(std::string className, std::shared_ptr
 const std::string& AndroidJavaObject::className() const { return _object ? _object->className : EmptyName(); }
 
 AndroidCallResult AndroidJavaObject::Call(std::string_view methodName, const std::vector<AndroidValue>& args) const {
-    if (!_object) return AndroidCallResult::Failure("java.lang.NullPointerException: " + std::string(methodName) + " on a null object");
+    if (!_object)
+        return AndroidCallResult::Failure("java.lang.NullPointerException: " + std::string(methodName) + " on a null object");
     auto it = R().methods.find(MethodKey(_object->className, std::string(methodName)));
     if (it == R().methods.end())
         return AndroidCallResult::Failure("java.lang.NoSuchMethodError: " + _object->className + "." + std::string(methodName));

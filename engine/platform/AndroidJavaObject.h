@@ -78,7 +78,7 @@ public:
     using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
                                  std::vector<std::string>, AndroidJavaObject>;
 
-    AndroidValue() = default;   // null
+    AndroidValue() = default;  // null
     AndroidValue(bool value) : _value(value) {}
     AndroidValue(std::int32_t value) : _value(value) {}
     AndroidValue(std::int64_t value) : _value(value) {}
@@ -87,7 +87,7 @@ public:
     AndroidValue(std::string value) : _value(std::move(value)) {}
     AndroidValue(const char* value) : _value(std::string(value ? value : "")) {}
     AndroidValue(std::vector<std::string> value) : _value(std::move(value)) {}
-    AndroidValue(AndroidJavaObject value);   // a null object is the null value
+    AndroidValue(AndroidJavaObject value);  // a null object is the null value
 
     /// Java null (also a null object).
     bool IsNull() const { return std::holds_alternative<std::monostate>(_value); }
@@ -107,7 +107,7 @@ private:
 struct AndroidCallResult {
     bool ok = true;
     AndroidValue value;
-    std::string error;   // "java.lang.SecurityException: ..." when !ok
+    std::string error;  // "java.lang.SecurityException: ..." when !ok
 
     static AndroidCallResult Value(AndroidValue v) { return {true, std::move(v), {}}; }
     static AndroidCallResult Failure(std::string text) { return {false, {}, std::move(text)}; }

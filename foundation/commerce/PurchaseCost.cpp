@@ -25,7 +25,7 @@ std::string TypeText(PurchaseCost::EType type) {
 const PurchaseCost PurchaseCost::NULL_;
 
 const bool PurchaseCost::kRecordRegistered = [] {
-    (void)kTypeRegistered;   // the enumeration first: the record's field type is named from it
+    (void)kTypeRegistered;  // the enumeration first: the record's field type is named from it
     return kiln::RegisterRecord<PurchaseCost>("PelkoEngine.PurchaseCost", [](auto& record) {
         record.Field("_type", &PurchaseCost::_type)
             .Field("_hardSoftCurrencyAmount", &PurchaseCost::_hardSoftCurrencyAmount)
@@ -36,11 +36,16 @@ const bool PurchaseCost::kRecordRegistered = [] {
 
 std::string PurchaseCost::ToString() const {
     switch (_type) {
-        case EType::NULL_: return "NULL";
-        case EType::SOFT_CURRENCY: return "SOFT:" + std::to_string(_hardSoftCurrencyAmount);
-        case EType::HARD_CURRENCY: return "HARD:" + std::to_string(_hardSoftCurrencyAmount);
-        case EType::REAL_CURRENCY: return "REAL:" + _realCurrencyPurchaseId;
-        case EType::REWARD_VIDEO_AD: return "RVAD:" + _rewardAdPlacementId;
+        case EType::NULL_:
+            return "NULL";
+        case EType::SOFT_CURRENCY:
+            return "SOFT:" + std::to_string(_hardSoftCurrencyAmount);
+        case EType::HARD_CURRENCY:
+            return "HARD:" + std::to_string(_hardSoftCurrencyAmount);
+        case EType::REAL_CURRENCY:
+            return "REAL:" + _realCurrencyPurchaseId;
+        case EType::REWARD_VIDEO_AD:
+            return "RVAD:" + _rewardAdPlacementId;
     }
     throw std::invalid_argument("Unhandled type: " + std::to_string(static_cast<std::int32_t>(_type)));
 }
@@ -48,10 +53,14 @@ std::string PurchaseCost::ToString() const {
 std::string PurchaseCost::ButtonLabel(const std::string& rvAdText) const {
     switch (_type) {
         case EType::SOFT_CURRENCY:
-        case EType::HARD_CURRENCY: return std::to_string(_hardSoftCurrencyAmount);
-        case EType::REAL_CURRENCY: return "$2.99";
-        case EType::REWARD_VIDEO_AD: return rvAdText;
-        default: break;
+        case EType::HARD_CURRENCY:
+            return std::to_string(_hardSoftCurrencyAmount);
+        case EType::REAL_CURRENCY:
+            return "$2.99";
+        case EType::REWARD_VIDEO_AD:
+            return rvAdText;
+        default:
+            break;
     }
     kiln::Debug::LogError(std::string(LOG_TAG) + "SetupPurchaseButtonHelper: Unexpected cost type: " + TypeText(_type));
     return {};

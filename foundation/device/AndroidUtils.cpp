@@ -1,12 +1,12 @@
 #include "foundation/device/AndroidUtils.h"
 
-#include "foundation/device/detail/Md5.h"
-
 #include "engine/platform/AndroidDesktop.h"
 #include "engine/platform/AndroidJavaClass.h"
 #include "engine/platform/AndroidJavaObject.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+
+#include "foundation/device/detail/Md5.h"
 
 #include <algorithm>
 #include <fstream>
@@ -112,8 +112,8 @@ std::optional<bool> AndroidUtils::IsPermissionGranted(std::string_view perm) {
 
 bool AndroidUtils::RequestPermissions(const std::vector<std::string>& perms, int requestId) {
     const std::string first = perms.empty() ? std::string() : perms.front();
-    kiln::Debug::Log(std::string(LOG_TAG) + "Calling requestPermissions with " + std::to_string(perms.size()) + " perms (" + first +
-                     ", ...), and request ID " + std::to_string(requestId));
+    kiln::Debug::Log(std::string(LOG_TAG) + "Calling requestPermissions with " + std::to_string(perms.size()) + " perms (" +
+                     first + ", ...), and request ID " + std::to_string(requestId));
     std::string error;
     const kiln::AndroidJavaObject activity = CurrentActivity(error);
     if (activity) {

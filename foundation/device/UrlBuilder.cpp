@@ -13,7 +13,8 @@ const bool kPartRegistered = kiln::RegisterEnum<UrlBuilder::EPart>(
     "UrlBuilder.EPart", {{"NULL", 0}, {"SCHEME", 1}, {"AUTH", 2}, {"PATH", 3}, {"QUERY", 4}});
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+           c == '~';
 }
 
 // Outside text in a log line: bytes outside printable ASCII as \xHH.
@@ -44,7 +45,7 @@ std::optional<std::size_t> MisplacedSlash(std::string_view url) {
 UrlBuilder::UrlBuilder(std::string_view url) { SetUrl(url); }
 
 UrlBuilder& UrlBuilder::SetUrl(std::string_view url) {
-    const EPart part = GetLastPart(url);   // raises before anything changes
+    const EPart part = GetLastPart(url);  // raises before anything changes
     _sb = std::string(url);
     _lastPart = part;
     return *this;
@@ -138,11 +139,16 @@ std::optional<UrlBuilder::EPart> UrlBuilder::TryGetLastPart(std::string_view url
 
 const char* UrlBuilder::PartName(EPart part) {
     switch (part) {
-        case EPart::NULL_: return "NULL";
-        case EPart::SCHEME: return "SCHEME";
-        case EPart::AUTH: return "AUTH";
-        case EPart::PATH: return "PATH";
-        case EPart::QUERY: return "QUERY";
+        case EPart::NULL_:
+            return "NULL";
+        case EPart::SCHEME:
+            return "SCHEME";
+        case EPart::AUTH:
+            return "AUTH";
+        case EPart::PATH:
+            return "PATH";
+        case EPart::QUERY:
+            return "QUERY";
     }
     return "UNKNOWN";
 }

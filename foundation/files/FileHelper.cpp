@@ -2,17 +2,16 @@
 
 #include "engine/runtime/Debug.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,7 +30,8 @@ std::vector<fs::path> ListEntries(const fs::path& dir, eEntryKind kind, bool fol
     if (ec) return entries;
     for (const fs::directory_entry& entry : it) {
         std::error_code typeError;
-        const bool isFolder = followFolderLinks ? entry.is_directory(typeError) : entry.is_directory(typeError) && !entry.is_symlink(typeError);
+        const bool isFolder =
+            followFolderLinks ? entry.is_directory(typeError) : entry.is_directory(typeError) && !entry.is_symlink(typeError);
         const bool isFile = entry.is_regular_file(typeError);
         if ((kind == eEntryKind::Files && isFile) || (kind == eEntryKind::Folders && isFolder)) entries.push_back(entry.path());
     }
@@ -99,7 +99,7 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
     const fs::path b = fs::weakly_canonical(outer, ec);
     if (ec) return false;
     auto [endB, endA] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-    return endB == b.end();   // every part of the outer folder starts the inner one
+    return endB == b.end();  // every part of the outer folder starts the inner one
 }
 
 // A free sibling name for setting `path` aside.
@@ -225,7 +225,7 @@ bool FileHelper::ForEachLine(const fs::path& filePath, const DForEachLineAction&
 fs::path FileHelper::CombinePaths(const std::vector<fs::path>& paths) {
     fs::path result;
     for (const fs::path& part : paths)
-        if (!part.empty()) result /= part;   // operator/ restarts at a rooted part
+        if (!part.empty()) result /= part;  // operator/ restarts at a rooted part
     return result;
 }
 
@@ -245,8 +245,10 @@ bool FileHelper::SafeDeleteFile(const fs::path& file) {
 bool FileHelper::SafeDeleteDirectory(const fs::path& dir, bool recursive) {
     if (!IsFolder(dir)) return false;
     std::error_code ec;
-    if (recursive) fs::remove_all(dir, ec);
-    else fs::remove(dir, ec);
+    if (recursive)
+        fs::remove_all(dir, ec);
+    else
+        fs::remove(dir, ec);
     return !ec;
 }
 
@@ -266,7 +268,7 @@ bool FileHelper::SafeMoveFile(const fs::path& fromFile, const fs::path& toFile) 
     if (!fs::copy_file(fromFile, toFile, fs::copy_options::none, ec) || ec) return false;
     fs::remove(fromFile, ec);
     if (!ec) return true;
-    fs::remove(toFile, ec);   // the source stays: undo the copy
+    fs::remove(toFile, ec);  // the source stays: undo the copy
     return false;
 }
 
@@ -276,8 +278,8 @@ bool FileHelper::SafeMoveDirectory(const fs::path& fromDirName, const fs::path& 
     if (!IsFolder(fromDir) || toDir.empty()) return false;
     const bool replacing = Exists(toDir);
     if (replacing && !IsFolder(toDir)) return false;
-    if (IsInside(toDir, fromDir)) return false;   // onto itself or into itself
-    if (IsInside(fromDir, toDir)) return false;   // would replace its own ancestor
+    if (IsInside(toDir, fromDir)) return false;  // onto itself or into itself
+    if (IsInside(fromDir, toDir)) return false;  // would replace its own ancestor
     if (!CreateParentOf(toDir)) return false;
 
     fs::path setAside;
@@ -289,8 +291,10 @@ bool FileHelper::SafeMoveDirectory(const fs::path& fromDirName, const fs::path& 
     }
     const bool moved = MoveFolderToFreePlace(fromDir, toDir);
     if (replacing) {
-        if (moved || Exists(toDir)) fs::remove_all(setAside, ec);
-        else fs::rename(setAside, toDir, ec);
+        if (moved || Exists(toDir))
+            fs::remove_all(setAside, ec);
+        else
+            fs::rename(setAside, toDir, ec);
     }
     return moved;
 }
@@ -319,10 +323,12 @@ bool FileHelper::DirectoryCopy(const fs::path& sourceDirName, const fs::path& de
     }
     // Listed before anything is created, so the copy never sees itself.
     const std::vector<fs::path> files = ListEntries(sourceDirName, eEntryKind::Files);
-    const std::vector<fs::path> folders = copySubDirs ? ListEntries(sourceDirName, eEntryKind::Folders, false) : std::vector<fs::path>();
+    const std::vector<fs::path> folders =
+        copySubDirs ? ListEntries(sourceDirName, eEntryKind::Folders, false) : std::vector<fs::path>();
     fs::create_directories(destDirName, ec);
     if (ec) {
-        kiln::Debug::LogError(std::string(kLogTag) + "DirectoryCopy: cannot create " + destDirName.string() + ": " + ec.message());
+        kiln::Debug::LogError(std::string(kLogTag) + "DirectoryCopy: cannot create " + destDirName.string() + ": " +
+                              ec.message());
         return false;
     }
     bool ok = true;
@@ -337,8 +343,8 @@ bool FileHelper::DirectoryCopy(const fs::path& sourceDirName, const fs::path& de
         }
         const fs::path target = destDirName / name;
         if (!fs::copy_file(file, target, fs::copy_options::overwrite_existing, ec) || ec) {
-            kiln::Debug::LogError(std::string(kLogTag) + "DirectoryCopy: failed to copy " + file.string() + " to " + target.string() +
-                                  ": " + ec.message());
+            kiln::Debug::LogError(std::string(kLogTag) + "DirectoryCopy: failed to copy " + file.string() + " to " +
+                                  target.string() + ": " + ec.message());
             return false;
         }
     }

@@ -30,11 +30,25 @@ bool DecodeUtf8(std::string_view text, std::size_t& at, std::uint32_t& codePoint
     const unsigned char lead = byte(at);
     int extra = 0;
     std::uint32_t minimum = 0;
-    if (lead < 0x80) { codePoint = lead; ++at; return true; }
-    if ((lead & 0xE0) == 0xC0) { extra = 1; codePoint = lead & 0x1F; minimum = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; codePoint = lead & 0x0F; minimum = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; codePoint = lead & 0x07; minimum = 0x10000; }
-    else return false;
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++at;
+        return true;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
+    } else
+        return false;
     if (at + static_cast<std::size_t>(extra) >= text.size()) return false;
     for (int i = 1; i <= extra; ++i) {
         const unsigned char next = byte(at + static_cast<std::size_t>(i));
@@ -48,9 +62,10 @@ bool DecodeUtf8(std::string_view text, std::size_t& at, std::uint32_t& codePoint
 
 bool IsNameStart(std::uint32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) ||
-           (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+           (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool IsNameChar(std::uint32_t c) {
@@ -145,8 +160,10 @@ bool XmlUtils::TryParse(std::string_view text, pugi::xml_document& outDocument, 
     } else {
         int roots = 0;
         for (const pugi::xml_node& node : outDocument.children()) roots += IsChildElement(node) ? 1 : 0;
-        if (roots != 1) reason = "expected one root element, found " + std::to_string(roots);
-        else if (HasTextOutsideRoot(outDocument)) reason = "text outside the root element";
+        if (roots != 1)
+            reason = "expected one root element, found " + std::to_string(roots);
+        else if (HasTextOutsideRoot(outDocument))
+            reason = "text outside the root element";
         offset = 0;
     }
     if (reason.empty()) return true;
@@ -169,7 +186,8 @@ pugi::xml_node XmlUtils::FindXmlElement(const pugi::xml_node& parentElem, std::s
     std::size_t start = 0;
     for (;;) {
         const std::size_t split = elementPath.find_first_of("/\\", start);
-        const std::string_view part = elementPath.substr(start, split == std::string_view::npos ? std::string_view::npos : split - start);
+        const std::string_view part =
+            elementPath.substr(start, split == std::string_view::npos ? std::string_view::npos : split - start);
         current = FindXmlChild(current, [part](const pugi::xml_node& e) { return EqualsIgnoringAsciiCase(e.name(), part); });
         if (!current || split == std::string_view::npos) return current;
         start = split + 1;

@@ -33,7 +33,8 @@ DataPath::DataPath(std::string_view pathStr) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t split = compact.find_first_of(".[", start);
-        std::string_view piece = std::string_view(compact).substr(start, split == std::string::npos ? std::string::npos : split - start);
+        std::string_view piece =
+            std::string_view(compact).substr(start, split == std::string::npos ? std::string::npos : split - start);
         if (!piece.empty() && piece.back() == ']') piece.remove_suffix(1);
         Add(piece);
         if (split == std::string::npos) break;

@@ -54,9 +54,7 @@ public:
     DataPath& operator--();
     DataPath operator--(int);
 
-    bool operator==(const DataPath& other) const {
-        return _elements == other._elements && _indices == other._indices;
-    }
+    bool operator==(const DataPath& other) const { return _elements == other._elements && _indices == other._indices; }
 
 private:
     void AppendText(std::size_t position);

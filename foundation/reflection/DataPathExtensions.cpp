@@ -26,7 +26,7 @@ bool WriteFrom(const IDataPathReadOnly& path, std::size_t at, ReflectedValue& ta
     }
     ReflectedValue child = Step(target, element, index);
     if (child.IsAbsent() || !WriteFrom(path, at + 1, child, newValue)) return false;
-    if (child.IsReference()) return true;   // the write went into that object
+    if (child.IsReference()) return true;  // the write went into that object
     if (index) return Extensions::SetArrayOrListElement(target, *index, child);
     return Extensions::SetFieldOrProperty(target, element, child, false);
 }
@@ -59,8 +59,10 @@ ReflectedType GetType(const IDataPathReadOnly& dataPath, const ReflectedType& ro
     ReflectedType current = rootType;
     const std::vector<std::string>& elements = dataPath._pElements();
     for (std::size_t i = 0; i < elements.size() && current; ++i) {
-        if (dataPath._pIndices()[i]) current = Extensions::GetArrayOrListElementType(current);
-        else current = Extensions::GetFieldOrPropertyType(current, elements[i], false);
+        if (dataPath._pIndices()[i])
+            current = Extensions::GetArrayOrListElementType(current);
+        else
+            current = Extensions::GetFieldOrPropertyType(current, elements[i], false);
     }
     return current;
 }

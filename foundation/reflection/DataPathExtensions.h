@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include "foundation/reflection/IDataPathReadOnly.h"
 #include "foundation/reflection/ReflectedType.h"
 #include "foundation/reflection/ReflectedValue.h"
-
-#include "engine/core/Object.h"
 
 namespace PelkoEngine {
 

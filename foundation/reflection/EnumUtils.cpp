@@ -70,12 +70,14 @@ bool Parse(std::type_index type, std::string_view input, bool isSigned, std::int
     const std::string_view text = Trimmed(input);
     if (text.empty()) return false;
     const char first = text.front();
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+') return ParseNumber(text, isSigned, outSigned, outUnsigned);
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+')
+        return ParseNumber(text, isSigned, outSigned, outUnsigned);
     std::uint64_t bits = 0;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const std::string_view name = Trimmed(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        const std::string_view name =
+            Trimmed(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         std::int64_t value = 0;
         if (name.empty() || !info->ValueOf(name, value)) return false;
         bits |= static_cast<std::uint64_t>(value);

@@ -19,7 +19,7 @@ namespace PelkoEngine {
 /// codecs, like registered fields.
 struct PropertyInfo {
     std::string name;
-    std::string typeName;             // registry name of the value type ("int", "vector<string>", ...)
+    std::string typeName;  // registry name of the value type ("int", "vector<string>", ...)
     std::type_index cppType = typeid(void);
     /// Empty for a write-only property.
     std::function<kiln::Json(const kiln::Object& owner)> get;

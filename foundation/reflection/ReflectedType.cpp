@@ -15,8 +15,8 @@ constexpr std::string_view kRefPrefix = "Ref<";
 
 // Field types the engine codecs write as plain values.
 constexpr std::array<std::string_view, 14> kValueNames = {
-    "bool", "int", "uint", "float", "double", "string", "Vector2", "Vector3",
-    "Vector4", "Quaternion", "Rect", "Color", "AnimationCurve", "LayerMask",
+    "bool",    "int",     "uint",       "float", "double", "string",         "Vector2",
+    "Vector3", "Vector4", "Quaternion", "Rect",  "Color",  "AnimationCurve", "LayerMask",
 };
 
 bool IsWrapped(std::string_view name, std::string_view prefix) {
@@ -34,7 +34,7 @@ class RecordNames {
 public:
     const kiln::RecordInfo* Find(std::string_view name) {
         if (const kiln::RecordInfo* known = Lookup(name)) return known;
-        Rescan();   // types registered since the last scan
+        Rescan();  // types registered since the last scan
         return Lookup(name);
     }
 

@@ -36,13 +36,13 @@ class ReflectedType {
 public:
     enum class eKind : int {
         Absent = 0,
-        Value = 1,       // bool, numbers, string, math values, curves
-        Enum = 2,        // a registered enumeration
-        Record = 3,      // a registered plain record
-        List = 4,        // vector<T>: arrays and lists alike
-        Reference = 5,   // Ref<T>: a handle to an engine object
-        Class = 6,       // a registered engine class (the type of an object)
-        Unknown = 7,     // a name the registries cannot place
+        Value = 1,      // bool, numbers, string, math values, curves
+        Enum = 2,       // a registered enumeration
+        Record = 3,     // a registered plain record
+        List = 4,       // vector<T>: arrays and lists alike
+        Reference = 5,  // Ref<T>: a handle to an engine object
+        Class = 6,      // a registered engine class (the type of an object)
+        Unknown = 7,    // a name the registries cannot place
     };
 
     ReflectedType() = default;

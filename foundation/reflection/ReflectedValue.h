@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/reflection/ReflectedType.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
+
+#include "foundation/reflection/ReflectedType.h"
 
 #include <string>
 #include <utility>

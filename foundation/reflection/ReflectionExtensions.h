@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+
 #include "foundation/reflection/PropertyRegistry.h"
 #include "foundation/reflection/ReflectedType.h"
 #include "foundation/reflection/ReflectedValue.h"
-
-#include "engine/core/Object.h"
-#include "engine/core/TypeInfo.h"
 
 #include <functional>
 #include <string>

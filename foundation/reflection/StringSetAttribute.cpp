@@ -8,7 +8,7 @@ namespace PelkoEngine {
 
 namespace {
 
-using Key = std::pair<std::string, std::string>;   // class, method
+using Key = std::pair<std::string, std::string>;  // class, method
 
 std::map<Key, StringSetAttribute::DGetStringSet>& Methods() {
     static auto* methods = new std::map<Key, StringSetAttribute::DGetStringSet>();

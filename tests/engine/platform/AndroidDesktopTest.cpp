@@ -1,5 +1,4 @@
 #include "engine/platform/AndroidDesktop.h"
-
 #include "engine/platform/AndroidJavaClass.h"
 #include "engine/platform/AndroidJavaObject.h"
 #include "engine/test/World.h"
@@ -45,11 +44,13 @@ TEST(AndroidDesktopTest, StandInsAnswerWithTheScriptedValues) {
     EXPECT_EQ(*compat.CallStatic("checkSelfPermission", {activity, "p"}).value.As<std::int32_t>(), -1);
 
     const AndroidJavaObject manager = *AndroidJavaClass("android.support.v4.app.NotificationManagerCompat")
-                                           .CallStatic("from", {activity}).value.As<AndroidJavaObject>();
+                                           .CallStatic("from", {activity})
+                                           .value.As<AndroidJavaObject>();
     EXPECT_TRUE(*manager.Call("areNotificationsEnabled").value.As<bool>());
 
     EXPECT_TRUE(AndroidJavaClass("android.support.v4.app.ActivityCompat")
-                    .CallStatic("requestPermissions", {activity, std::vector<std::string>{"p"}, 3}).ok);
+                    .CallStatic("requestPermissions", {activity, std::vector<std::string>{"p"}, 3})
+                    .ok);
     EXPECT_EQ(Desktop::permissionRequests().size(), 1u);
 }
 
@@ -63,7 +64,8 @@ TEST(AndroidDesktopTest, EveryWorldStartsFromTheDefaults) {
     const AndroidJavaObject telephony = *Activity().Call("getSystemService", {"phone"}).value.As<AndroidJavaObject>();
     EXPECT_TRUE(telephony.Call("getDeviceId").value.IsNull());
     const AndroidJavaObject manager = *AndroidJavaClass("android.support.v4.app.NotificationManagerCompat")
-                                           .CallStatic("from", {Activity()}).value.As<AndroidJavaObject>();
+                                           .CallStatic("from", {Activity()})
+                                           .value.As<AndroidJavaObject>();
     EXPECT_TRUE(*manager.Call("areNotificationsEnabled").value.As<bool>());
     EXPECT_TRUE(Desktop::permissionRequests().empty());
 }

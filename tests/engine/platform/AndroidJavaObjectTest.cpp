@@ -23,9 +23,10 @@ const bool kRegistered = [] {
             if (const std::int32_t* start = args[0].As<std::int32_t>()) state->calls = *start;
         return AndroidCallResult::Value(AndroidJavaObject::Make("test.Counter", state));
     });
-    AndroidJavaObject::RegisterMethod("test.Counter", "next", [](const AndroidJavaObject& self, const std::vector<AndroidValue>&) {
-        return AndroidCallResult::Value(++self.State<Counter>()->calls);
-    });
+    AndroidJavaObject::RegisterMethod("test.Counter", "next",
+                                      [](const AndroidJavaObject& self, const std::vector<AndroidValue>&) {
+                                          return AndroidCallResult::Value(++self.State<Counter>()->calls);
+                                      });
     return true;
 }();
 

@@ -1,7 +1,7 @@
-#include "foundation/commerce/PurchaseCost.h"
-
 #include "engine/core/FieldCodec.h"
 #include "engine/test/World.h"
+
+#include "foundation/commerce/PurchaseCost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "foundation/commerce/ResourceLoadedTexture.h"
-
 #include "engine/render/Texture2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Application.h"
 #include "engine/test/World.h"
+
+#include "foundation/commerce/ResourceLoadedTexture.h"
 
 #include <gtest/gtest.h>
 

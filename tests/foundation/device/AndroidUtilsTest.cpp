@@ -1,7 +1,7 @@
-#include "foundation/device/AndroidUtils.h"
-
 #include "engine/platform/AndroidDesktop.h"
 #include "engine/test/World.h"
+
+#include "foundation/device/AndroidUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@ TEST(AndroidUtilsTest, Md5HashMatchesTheStandardDigests) {
         {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
         {std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890", "57edf4a22be3c955ac49da2e2107b67a"},
-        {"gr\xC3\xBC\xC3\x9F" "e", "fee40dc24d0ad6a90c608052aa4e9e66"},
+        {"gr\xC3\xBC\xC3\x9F"
+         "e",
+         "fee40dc24d0ad6a90c608052aa4e9e66"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -62,8 +64,9 @@ TEST_F(AndroidFixture, PermissionsAndNotificationsAskTheActivity) {
     EXPECT_EQ(AndroidUtils::AreNotificationsEnabled(), false);
 
     EXPECT_TRUE(AndroidUtils::RequestPermissions({"android.permission.CAMERA", "android.permission.READ_PHONE_STATE"}, 7));
-    EXPECT_EQ(log.Count(kiln::LogType::Log, "[AndroidUtils] Calling requestPermissions with 2 perms (android.permission.CAMERA, ...), "
-                                            "and request ID 7"),
+    EXPECT_EQ(log.Count(kiln::LogType::Log,
+                        "[AndroidUtils] Calling requestPermissions with 2 perms (android.permission.CAMERA, ...), "
+                        "and request ID 7"),
               1);
     ASSERT_EQ(Desktop::permissionRequests().size(), 1u);
     EXPECT_EQ(Desktop::permissionRequests()[0].requestId, 7);
@@ -77,10 +80,10 @@ TEST_F(AndroidFixture, DeviceIdentifierFallsBackInTheDocumentedOrder) {
     struct Case {
         const char* name;
         bool oldBehaviour;
-        std::optional<std::string> deviceId;   // nullopt: null
+        std::optional<std::string> deviceId;  // nullopt: null
         bool deviceIdFails;
         std::optional<std::string> androidId;
-        const char* hashed;                    // what the digest is taken of
+        const char* hashed;  // what the digest is taken of
     };
     const Case cases[] = {
         {"device id first", false, "desk-123", false, "android-abc", "desk-123"},
@@ -94,8 +97,10 @@ TEST_F(AndroidFixture, DeviceIdentifierFallsBackInTheDocumentedOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Desktop::Reset();
-        if (c.deviceIdFails) Desktop::FailDeviceId("java.lang.SecurityException: READ_PHONE_STATE");
-        else Desktop::SetDeviceId(c.deviceId);
+        if (c.deviceIdFails)
+            Desktop::FailDeviceId("java.lang.SecurityException: READ_PHONE_STATE");
+        else
+            Desktop::SetDeviceId(c.deviceId);
         Desktop::SetAndroidId(c.androidId);
         EXPECT_EQ(AndroidUtils::GetDeviceUniqueIdentifier_ReadPhoneState(c.oldBehaviour), AndroidUtils::GetMd5Hash(c.hashed));
     }

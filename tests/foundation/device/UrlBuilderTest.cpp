@@ -1,7 +1,7 @@
-#include "foundation/device/UrlBuilder.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+
+#include "foundation/device/UrlBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,16 @@ using EPart = UrlBuilder::EPart;
 
 TEST(UrlBuilderTest, BuildsPartsInOrder) {
     UrlBuilder url;
-    url.AppendScheme("https").AppendAuthority("example.org", "me", 8080).AppendPath("api/v1").AppendQuery("q", "a b&c", true).AppendQuery("n", "1", false);
+    url.AppendScheme("https")
+        .AppendAuthority("example.org", "me", 8080)
+        .AppendPath("api/v1")
+        .AppendQuery("q", "a b&c", true)
+        .AppendQuery("n", "1", false);
     EXPECT_EQ(url.ToString(), "https://me@example.org:8080/api/v1?q=a%20b%26c&n=1");
     EXPECT_EQ(url._pLastPart(), EPart::QUERY);
 
-    EXPECT_EQ(UrlBuilder().AppendScheme("http").AppendAuthority("h", "", -1).AppendPath("/x").AppendPath("").ToString(), "http://h/x/");
+    EXPECT_EQ(UrlBuilder().AppendScheme("http").AppendAuthority("h", "", -1).AppendPath("/x").AppendPath("").ToString(),
+              "http://h/x/");
     EXPECT_EQ(UrlBuilder().AppendScheme("file").AppendPath("/tmp/a").ToString(), "file:/tmp/a");
     EXPECT_EQ(UrlBuilder().AppendScheme("s").AppendAuthority("h", "", 0).ToString(), "s://h:0");
     EXPECT_EQ(UrlBuilder::UrlEncode("Az09-._~ /?\xC3\xBC"), "Az09-._~%20%2F%3F%C3%BC");
@@ -63,9 +68,15 @@ TEST(UrlBuilderTest, ExistingUrlsResumeAfterTheirLastPart) {
         EPart part;
     };
     const Case cases[] = {
-        {"https://example.org", EPart::AUTH}, {"https://example.org/a/b", EPart::PATH}, {"https://h/p?x=1", EPart::QUERY},
-        {"mailto:x", EPart::SCHEME},           {"plain", EPart::NULL_},                 {"", EPart::NULL_},
-        {"/?", EPart::QUERY},                  {"ab/", EPart::PATH},                    {"a//", EPart::AUTH},
+        {"https://example.org", EPart::AUTH},
+        {"https://example.org/a/b", EPart::PATH},
+        {"https://h/p?x=1", EPart::QUERY},
+        {"mailto:x", EPart::SCHEME},
+        {"plain", EPart::NULL_},
+        {"", EPart::NULL_},
+        {"/?", EPart::QUERY},
+        {"ab/", EPart::PATH},
+        {"a//", EPart::AUTH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -134,10 +145,18 @@ TEST(UrlBuilderTest, RandomInputRunsClean) {
             const EPart beforePart = url._pLastPart();
             try {
                 switch (pick(4)) {
-                    case 0: url.AppendScheme(text(5)); break;
-                    case 1: url.AppendAuthority(text(5), text(3), static_cast<int>(pick(70000)) - 2); break;
-                    case 2: url.AppendPath(text(6)); break;
-                    default: url.AppendQuery(text(4), text(4), pick(2) == 0); break;
+                    case 0:
+                        url.AppendScheme(text(5));
+                        break;
+                    case 1:
+                        url.AppendAuthority(text(5), text(3), static_cast<int>(pick(70000)) - 2);
+                        break;
+                    case 2:
+                        url.AppendPath(text(6));
+                        break;
+                    default:
+                        url.AppendQuery(text(4), text(4), pick(2) == 0);
+                        break;
                 }
             } catch (const std::logic_error&) {
                 ASSERT_EQ(url.ToString(), before);
@@ -145,7 +164,8 @@ TEST(UrlBuilderTest, RandomInputRunsClean) {
             }
         }
         const std::string encoded = UrlBuilder::UrlEncode(url.ToString());
-        ASSERT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%"), std::string::npos);
+        ASSERT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%"),
+                  std::string::npos);
     }
     EXPECT_GT(accepted, 1000);
 }

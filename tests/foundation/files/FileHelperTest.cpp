@@ -1,16 +1,15 @@
-#include "foundation/files/FileHelper.h"
-
 #include "engine/test/World.h"
 
-#include <gtest/gtest.h>
+#include "foundation/files/FileHelper.h"
 
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -114,7 +113,10 @@ TEST_F(FileHelperFixture, ForEachLineVisitsSkipsAndSaves) {
     Write(file, "l0\r\nl1\nl2\rl3\nl4\n");
 
     std::vector<int> visited;
-    ASSERT_TRUE(FileHelper::ForEachLine(file, [&](std::vector<std::string>&, int i) { visited.push_back(i); return 1; }));
+    ASSERT_TRUE(FileHelper::ForEachLine(file, [&](std::vector<std::string>&, int i) {
+        visited.push_back(i);
+        return 1;
+    }));
     EXPECT_EQ(visited, (std::vector<int>{0, 2, 4}));
 
     // Inserting after the current line and skipping it visits every old line once.
@@ -235,7 +237,8 @@ TEST_F(FileHelperFixture, SafeMoveDirectoryReplacesTheTargetOnlyOnSuccess) {
 
 TEST_F(FileHelperFixture, MovesAcrossDevicesCopyThenDelete) {
     const fs::path other = "/dev/shm";
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(root.c_str(), &a) != 0 || ::stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system to move across";
     const fs::path far = MakeTempFolder(other);
@@ -280,8 +283,10 @@ TEST_F(FileHelperFixture, DirectoryCopyFiltersAndStaysInsideTheDestination) {
     Write(root / "dst" / "keep.txt", "overwritten");
     const FileHelper::DDirectoryCopyFilter filter = [](std::string& name) {
         if (name == "skip.log") return false;
-        if (name == "escape.txt") name = "../escaped.txt";
-        else name = "c_" + name;
+        if (name == "escape.txt")
+            name = "../escaped.txt";
+        else
+            name = "c_" + name;
         return true;
     };
     EXPECT_FALSE(FileHelper::DirectoryCopy(root / "src", root / "dst", true, filter));

@@ -1,10 +1,9 @@
-#include "foundation/files/XmlUtils.h"
-
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
 
-#include <gtest/gtest.h>
+#include "foundation/files/XmlUtils.h"
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <random>
@@ -116,7 +115,8 @@ TEST_F(XmlFixture, AddSetAndRemoveChildren) {
 
 TEST_F(XmlFixture, RefusesBadNamesAndFailedFactories) {
     pugi::xml_node root = Parse("<root/>");
-    const char* names[] = {"", "1abc", "a b", "<x>", "a:b:c", ":a", "a:", "-a", "a&b", "\xC3", "\xC3\x28", "\xED\xA0\x80", "a\"b"};
+    const char* names[] = {
+        "", "1abc", "a b", "<x>", "a:b:c", ":a", "a:", "-a", "a&b", "\xC3", "\xC3\x28", "\xED\xA0\x80", "a\"b"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(XmlUtils::AddXmlChild(root, name));
@@ -124,7 +124,9 @@ TEST_F(XmlFixture, RefusesBadNamesAndFailedFactories) {
     }
     EXPECT_EQ(log.Count(kiln::LogType::Error, "invalid element name"), 2 * static_cast<int>(std::size(names)));
     EXPECT_FALSE(root.first_child()) << "nothing was added";
-    EXPECT_TRUE(XmlUtils::IsValidElementName("gr\xC3\xBC\xC3\x9F" "e.x-1"));
+    EXPECT_TRUE(
+        XmlUtils::IsValidElementName("gr\xC3\xBC\xC3\x9F"
+                                     "e.x-1"));
     EXPECT_TRUE(XmlUtils::IsValidElementName("_a:b"));
 
     const XmlUtils::DXmlCreate badInside = [](pugi::xml_document& scratch) {
@@ -174,10 +176,18 @@ TEST_F(XmlFixture, RandomInputRunsClean) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const std::size_t at = pick(text.size());
             switch (pick(4)) {
-                case 0: text[at] = alphabet[pick(alphabet.size())]; break;
-                case 1: text.erase(at, 1 + pick(3)); break;
-                case 2: text.insert(at, randomText(6)); break;
-                default: text.resize(at); break;
+                case 0:
+                    text[at] = alphabet[pick(alphabet.size())];
+                    break;
+                case 1:
+                    text.erase(at, 1 + pick(3));
+                    break;
+                case 2:
+                    text.insert(at, randomText(6));
+                    break;
+                default:
+                    text.resize(at);
+                    break;
             }
         }
         pugi::xml_document document;

@@ -1,11 +1,10 @@
-#include "foundation/reflection/DataPathExtensions.h"
-
-#include "foundation/reflection/DataPath.h"
-#include "foundation/reflection/ReflectionExtensions.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/test/World.h"
+
+#include "foundation/reflection/DataPath.h"
+#include "foundation/reflection/DataPathExtensions.h"
+#include "foundation/reflection/ReflectionExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +19,8 @@ struct Stage {
     std::vector<int> scores;
 };
 
-const bool kStage = kiln::RegisterRecord<Stage>("DataPathTestStage", [](auto& r) {
-    r.Field("name", &Stage::name).Field("scores", &Stage::scores);
-});
+const bool kStage = kiln::RegisterRecord<Stage>("DataPathTestStage",
+                                                [](auto& r) { r.Field("name", &Stage::name).Field("scores", &Stage::scores); });
 
 class Course final : public kiln::Behaviour {
     KILN_COMPONENT(Course, kiln::Behaviour);
@@ -35,7 +33,6 @@ public:
         type.Field("_stages", &Course::_stages).Field("_final", &Course::_final).Field("_next", &Course::_next);
     }
 };
-
 
 }  // namespace datapath_test
 

@@ -67,7 +67,7 @@ TEST(DataPathTest, EditingKeepsTheTextFormInStep) {
     EXPECT_EQ(before._pFullPath(), "p.q");
     EXPECT_EQ(counted._pFullPath(), "p");
     EXPECT_EQ((--counted)._pFullPath(), "");
-    counted.RemoveLast();   // nothing left: no change, no error
+    counted.RemoveLast();  // nothing left: no change, no error
     EXPECT_TRUE(counted._pIsEmpty());
 }
 

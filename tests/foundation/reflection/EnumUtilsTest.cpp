@@ -1,6 +1,6 @@
-#include "foundation/reflection/EnumUtils.h"
-
 #include "engine/core/FieldCodec.h"
+
+#include "foundation/reflection/EnumUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace {
 enum class eOrder : int { Minus = -1, Zero = 0, Two = 2, AlsoTwo = 2, Five = 5 };
 enum class eFlags : std::uint8_t { None = 0, Red = 1, Blue = 4, Value = 8 };
 
-const bool kOrder = kiln::RegisterEnum<eOrder>("EnumUtilsTestOrder",
-                                               {{"Five", 5}, {"Minus", -1}, {"Zero", 0}, {"Two", 2}, {"AlsoTwo", 2}});
+const bool kOrder =
+    kiln::RegisterEnum<eOrder>("EnumUtilsTestOrder", {{"Five", 5}, {"Minus", -1}, {"Zero", 0}, {"Two", 2}, {"AlsoTwo", 2}});
 const bool kFlags = kiln::RegisterEnum<eFlags>("EnumUtilsTestFlags", {{"None", 0}, {"Red", 1}, {"Blue", 4}, {"Value", 8}}, true);
 
 TEST(EnumUtilsTest, ValuesAscendAsUnsignedNumbersOnce) {
@@ -38,11 +38,10 @@ TEST(EnumUtilsTest, ToEnumParsesNamesFlagSetsAndNumbers) {
         int value;
     };
     const Case cases[] = {
-        {"Red", true, 1},       {" Blue ", true, 4},   {"Red, Blue", true, 5}, {"Red,Value", true, 9},
-        {"12", true, 12},       {"+7", true, 7},       {"255", true, 255},     {"256", false, 0},
-        {"-1", false, 0},       {"red", false, 0},     {"", false, 0},         {"  ", false, 0},
-        {"Red,", false, 0},     {",Red", false, 0},    {"Red Blue", false, 0}, {"1x", false, 0},
-        {"0x1", false, 0},      {"-", false, 0},
+        {"Red", true, 1}, {" Blue ", true, 4}, {"Red, Blue", true, 5}, {"Red,Value", true, 9}, {"12", true, 12},
+        {"+7", true, 7},  {"255", true, 255},  {"256", false, 0},      {"-1", false, 0},       {"red", false, 0},
+        {"", false, 0},   {"  ", false, 0},    {"Red,", false, 0},     {",Red", false, 0},     {"Red Blue", false, 0},
+        {"1x", false, 0}, {"0x1", false, 0},   {"-", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

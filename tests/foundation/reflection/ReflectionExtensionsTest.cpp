@@ -1,9 +1,9 @@
-#include "foundation/reflection/ReflectionExtensions.h"
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/test/World.h"
+
+#include "foundation/reflection/ReflectionExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,8 @@ struct Level {
 
 // Records register before the classes that list them: a field's type name is
 // taken when the field registers.
-const bool kPrize = kiln::RegisterRecord<Prize>("ReflectionTestPrize", [](auto& r) {
-    r.Field("xp", &Prize::xp).Field("label", &Prize::label);
-});
+const bool kPrize =
+    kiln::RegisterRecord<Prize>("ReflectionTestPrize", [](auto& r) { r.Field("xp", &Prize::xp).Field("label", &Prize::label); });
 const bool kLevel = kiln::RegisterRecord<Level>("ReflectionTestLevel", [](auto& r) {
     r.Field("name", &Level::name).Field("scores", &Level::scores).Field("prize", &Level::prize);
 });
@@ -39,14 +38,16 @@ class Holder : public kiln::Behaviour {
 public:
     int _shared = 1;
     int _lives = 3;
-    static void Reflect(kiln::TypeBuilder<Holder>& type) { type.Field("_shared", &Holder::_shared).Field("_lives", &Holder::_lives); }
+    static void Reflect(kiln::TypeBuilder<Holder>& type) {
+        type.Field("_shared", &Holder::_shared).Field("_lives", &Holder::_lives);
+    }
 };
 
 class Racer final : public Holder {
     KILN_COMPONENT(Racer, Holder);
 
 public:
-    int _sharedToo = 10;   // registered under the base's name: hidden by it
+    int _sharedToo = 10;  // registered under the base's name: hidden by it
     std::vector<std::string> _names;
     std::vector<Level> _levels;
     Level _bonus;
@@ -65,11 +66,11 @@ public:
 
 const bool kSpeed = PelkoEngine::PropertyRegistry::Add<Racer, int>(
     "_pSpeed", [](const Racer& r) { return r._speed; }, [](Racer& r, const int& v) { r._speed = v; });
-const bool kDoubleLives = PelkoEngine::PropertyRegistry::Add<Racer, int>("_pDoubleLives",
-                                                                         [](const Racer& r) { return r._lives * 2; });
+const bool kDoubleLives =
+    PelkoEngine::PropertyRegistry::Add<Racer, int>("_pDoubleLives", [](const Racer& r) { return r._lives * 2; });
 // A property with a field's name: found only when the field is rejected.
-const bool kLivesProperty = PelkoEngine::PropertyRegistry::Add<Holder, std::string>(
-    "_lives", [](const Holder&) { return std::string("property"); });
+const bool kLivesProperty =
+    PelkoEngine::PropertyRegistry::Add<Holder, std::string>("_lives", [](const Holder&) { return std::string("property"); });
 
 }  // namespace reflection_test
 
@@ -95,7 +96,10 @@ TEST_F(ReflectionFixture, BaseMembersComeFirstAndFieldsBeforeProperties) {
 
     auto rejectFields = [](const kiln::FieldInfo&) { return false; };
     int propertiesSeen = 0;
-    auto countProperty = [&](const PelkoEngine::PropertyInfo& p) { ++propertiesSeen; return p.typeName == "string"; };
+    auto countProperty = [&](const PelkoEngine::PropertyInfo& p) {
+        ++propertiesSeen;
+        return p.typeName == "string";
+    };
     EXPECT_TRUE(Extensions::HasFieldOrProperty(*racer, "_lives", rejectFields, countProperty));
     EXPECT_EQ(propertiesSeen, 1);
     EXPECT_FALSE(Extensions::HasFieldOrProperty(*racer, "_shared", rejectFields));
@@ -118,7 +122,8 @@ TEST_F(ReflectionFixture, MissingMembersLogOnlyWhenAsked) {
     EXPECT_FALSE(Extensions::GetFieldOrProperty(*racer, "_missing", true));
     EXPECT_EQ(log.Count(kiln::LogType::Error, "Property \"_missing\" not found on Racer (Racer)!"), 1);
     Extensions::GetFieldOrPropertyType(ReflectedType::Of(Racer::StaticType()), "_missing", true);
-    EXPECT_EQ(log.Count(kiln::LogType::Error, "Property \"_missing\" not found on type " + Racer::StaticType().fullName() + "!"), 1);
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "Property \"_missing\" not found on type " + Racer::StaticType().fullName() + "!"),
+              1);
     EXPECT_FALSE(Extensions::SetFieldOrProperty(*racer, "_missing", ReflectedValue::From(1), true));
     EXPECT_EQ(log.Count(kiln::LogType::Error, "Property \"_missing\" not found on Racer (Racer)!"), 2);
 }

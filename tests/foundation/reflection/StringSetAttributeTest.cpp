@@ -11,8 +11,9 @@ namespace {
 
 using PelkoEngine::StringSetAttribute;
 
-const bool kColours = StringSetAttribute::RegisterStringSetMethod(
-    "StringSetTestSource", "GetColours", [] { return std::optional(std::vector<std::string>{"red", "blue"}); });
+const bool kColours = StringSetAttribute::RegisterStringSetMethod("StringSetTestSource", "GetColours", [] {
+    return std::optional(std::vector<std::string>{"red", "blue"});
+});
 const bool kNone = StringSetAttribute::RegisterStringSetMethod("StringSetTestSource", "GetNothing",
                                                                [] { return std::optional<std::vector<std::string>>(); });
 
