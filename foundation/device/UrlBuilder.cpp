@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Debug.h"
+#include "foundation/utilities/PrintableText.h"
 
 #include <stdexcept>
 
@@ -15,23 +16,6 @@ const bool kPartRegistered = kiln::RegisterEnum<UrlBuilder::EPart>(
 bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
            c == '~';
-}
-
-// Outside text in a log line: bytes outside printable ASCII as \xHH.
-std::string Printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::optional<std::size_t> MisplacedSlash(std::string_view url) {
@@ -55,7 +39,7 @@ bool UrlBuilder::TrySetUrl(std::string_view url) {
     const std::optional<EPart> part = TryGetLastPart(url);
     if (!part) {
         kiln::Debug::LogError(std::string(LOG_TAG) + "SetUrl: Invalid slash placement: " + std::to_string(*MisplacedSlash(url)) +
-                              " in " + Printable(url));
+                              " in " + PrintableText(url));
         return false;
     }
     _sb = std::string(url);

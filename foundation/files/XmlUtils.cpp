@@ -1,6 +1,7 @@
 #include "foundation/files/XmlUtils.h"
 
 #include "engine/runtime/Debug.h"
+#include "foundation/utilities/PrintableText.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -109,25 +110,8 @@ std::string_view DefaultNamespaceAt(pugi::xml_node node) {
     return {};
 }
 
-// Outside text in a log line: bytes outside printable ASCII as \xHH.
-std::string Printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
-}
-
 pugi::xml_node LogInvalidName(const char* operation, std::string_view name) {
-    kiln::Debug::LogError(std::string(XmlUtils::LOG_TAG) + operation + ": invalid element name \"" + Printable(name) + "\"");
+    kiln::Debug::LogError(std::string(XmlUtils::LOG_TAG) + operation + ": invalid element name \"" + PrintableText(name) + "\"");
     return {};
 }
 
@@ -168,7 +152,7 @@ bool XmlUtils::TryParse(std::string_view text, pugi::xml_document& outDocument, 
     }
     if (reason.empty()) return true;
     outDocument.reset();
-    kiln::Debug::LogError(std::string(LOG_TAG) + "TryParse: " + Printable(sourceName) + ": " + reason + " at offset " +
+    kiln::Debug::LogError(std::string(LOG_TAG) + "TryParse: " + PrintableText(sourceName) + ": " + reason + " at offset " +
                           std::to_string(offset));
     return false;
 }
