@@ -1,4 +1,5 @@
 #include "foundation/expressions/SimpleMathExpression.h"
+#include "tests/foundation/MutateText.h"
 
 #include <gtest/gtest.h>
 
@@ -177,22 +178,7 @@ TEST(SimpleMathExpressionTest, RandomExpressionsFailOnlyAsDocumented) {
     int evaluated = 0;
     for (int n = 0; n < 4000; ++n) {
         std::string text = samples[random() % std::size(samples)];
-        const int edits = 1 + static_cast<int>(random() % 5);
-        for (int e = 0; e < edits; ++e) {
-            const std::size_t at = random() % (text.size() + 1);
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
-                case 0:
-                    text.insert(at, 1, c);
-                    break;
-                case 1:
-                    if (at < text.size()) text.erase(at, 1);
-                    break;
-                default:
-                    if (at < text.size()) text[at] = c;
-                    break;
-            }
-        }
+        text = testing_support::MutateText(std::move(text), random, alphabet, 5);
         const Options option = options[random() % std::size(options)];
         SCOPED_TRACE(text);
         try {

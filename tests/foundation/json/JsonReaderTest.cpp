@@ -3,6 +3,7 @@
 
 #include "foundation/json/JsonMapperLite.h"
 #include "foundation/json/JsonReader.h"
+#include "tests/foundation/MutateText.h"
 
 #include <gtest/gtest.h>
 
@@ -143,22 +144,7 @@ TEST(JsonMapperLiteTest, RandomTextReadsCleanly) {
     int mapped = 0;
     for (int n = 0; n < 3000; ++n) {
         std::string text = samples[random() % samples.size()];
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const std::size_t at = random() % (text.size() + 1);
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
-                case 0:
-                    text.insert(at, 1, c);
-                    break;
-                case 1:
-                    if (at < text.size()) text.erase(at, 1);
-                    break;
-                default:
-                    if (at < text.size()) text[at] = c;
-                    break;
-            }
-        }
+        text = testing_support::MutateText(std::move(text), random, alphabet, 4);
         SCOPED_TRACE(text);
         JsonReader reader(text);
         const bool isMalformed = reader._pHasError();
