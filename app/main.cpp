@@ -64,10 +64,6 @@ int main(int argc, char** argv) {
     input->SetFocusCallback([](bool focused) { kiln::Application::NotifyFocus(focused); });
     input->SetPauseCallback([](bool paused) { kiln::Application::NotifyPause(paused); });
     if (!headless) kiln::Input::SetSource(input);
-    kiln::Engine::AddPhaseHook(kiln::Engine::Phase::Render, "window", [] {
-        kiln::Window::Clear(kiln::Color(0.36f, 0.62f, 0.86f, 1.0f));
-        kiln::Window::Present();
-    });
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -94,6 +90,8 @@ int main(int argc, char** argv) {
             last = now;
         }
         kiln::Engine::RunFrame(dt);
+        // After the whole frame, so the GUI phase draws over the scene.
+        if (!headless) kiln::Window::Present();
         if (kiln::Input::quitRequested()) kiln::Application::Quit();
         if (gStopSignal) kiln::Application::Quit();
         if (kiln::Application::quitRequested()) break;

@@ -52,7 +52,8 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
         .Field("rect", &Camera::_rect)
         .Field("depth", &Camera::_depth)
         .Field("clearFlags", &Camera::_clearFlags)
-        .Field("backgroundColor", &Camera::_backgroundColor);
+        .Field("backgroundColor", &Camera::_backgroundColor)
+        .Field("cullingMask", &Camera::_cullingMask);
 }
 
 Camera* Camera::main() {

@@ -90,6 +90,10 @@ public:
     void SetClearFlags(CameraClearFlags flags) { _clearFlags = flags; }
     Color backgroundColor() const { return _backgroundColor; }
     void SetBackgroundColor(Color colour) { _backgroundColor = colour; }
+    /// The layers this camera draws: bit n set draws objects (and
+    /// Graphics::DrawMesh calls) on layer n. Every layer (-1) by default.
+    int cullingMask() const { return _cullingMask; }
+    void SetCullingMask(int mask) { _cullingMask = mask; }
 
     /// World to view space, where the camera looks down -z (the OpenGL
     /// convention Matrix4x4::Perspective expects).
@@ -132,6 +136,7 @@ private:
     float _depth = 0.0f;
     CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
     Color _backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+    int _cullingMask = -1;
 };
 
 }  // namespace kiln

@@ -5,6 +5,8 @@
 #include "engine/core/math/Color.h"
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,11 @@ enum class TextureFormat : int { RGB24 = 3, RGBA32 = 4 };
 /// Apply marks the current pixels as the ones to show: the renderer uploads
 /// a texture whose updateCount() changed since its last upload. Headless
 /// nothing is uploaded and everything else behaves the same.
+///
+/// Images: LoadImage decodes PNG and JPEG (and the other formats stb_image
+/// reads: BMP, TGA, GIF's first frame); EncodeToPNG writes one. The resource
+/// store loads "PATH.png" files as textures (Resources::Load<Texture2D>),
+/// named after the file; an undecodable file is one error naming it.
 class Texture2D final : public Object {
     KILN_COMPONENT(Texture2D, kiln::Object);
 
@@ -52,6 +59,17 @@ public:
     std::vector<Color> GetPixels() const;
     /// Every pixel set to one colour.
     void Fill(Color colour);
+
+    /// Replaces size, format and pixels with the decoded image: RGBA32 when
+    /// the image has an alpha channel (grey + alpha too), else RGB24; grey
+    /// images become equal RGB channels. Then Apply runs. Bad or truncated
+    /// data, or an image larger than kMaxSize on a side, gives false with the
+    /// reason in `outError` and leaves the texture unchanged; nothing is
+    /// logged (the caller names the source).
+    [[nodiscard]] bool LoadImage(std::span<const std::uint8_t> bytes, std::string* outError = nullptr);
+    /// The pixels as a PNG file (RGBA for RGBA32, RGB for RGB24), top row
+    /// first as image files store it. Empty for a texture without pixels.
+    std::vector<std::uint8_t> EncodeToPNG() const;
 
     /// Hands the pixels to the renderer (see above).
     void Apply();

@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include "engine/render/detail/GlDevice.h"
+
 #include "engine/runtime/Debug.h"
 
 #include <SDL.h>
@@ -46,6 +48,8 @@ bool Open(const std::string& title, int width, int height) {
 }
 
 void Close() {
+    // GL objects die with the context; forget them while it is current.
+    if (gContext) detail::GlDevice::ReleaseAll();
     if (gContext) SDL_GL_DeleteContext(gContext);
     if (gWindow) SDL_DestroyWindow(gWindow);
     gContext = nullptr;
@@ -77,6 +81,18 @@ int width() {
 int height() {
     int w = 0, h = 0;
     if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
+    return h;
+}
+
+int drawableWidth() {
+    int w = 0, h = 0;
+    if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);
+    return w;
+}
+
+int drawableHeight() {
+    int w = 0, h = 0;
+    if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);
     return h;
 }
 

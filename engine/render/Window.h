@@ -15,12 +15,19 @@ namespace Window {
 bool Open(const std::string& title, int width, int height);
 void Close();
 bool isOpen();
-/// Clears the back buffer to `colour` (the render phase calls it each frame).
+/// Clears the whole back buffer to `colour`. The frame renderer clears
+/// each camera's part itself; this is for frames drawn without it.
 void Clear(Color colour);
-/// Shows the frame.
+/// Shows the frame. Call it once per frame after Engine::RunFrame, so what
+/// the render and GUI phases drew appears together.
 void Present();
+/// The window's size in screen units (Screen::width and height follow it).
 int width();
 int height();
+/// The size of the GL back buffer in pixels: larger than width x height on
+/// high-density displays. 0 when no window is open.
+int drawableWidth();
+int drawableHeight();
 /// Writes the current back buffer as a PNG; false when no window is open.
 bool SaveScreenshot(const std::string& path);
 }  // namespace Window

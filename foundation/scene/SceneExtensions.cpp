@@ -1,6 +1,8 @@
 #include "foundation/scene/SceneExtensions.h"
 
 #include "engine/core/TypeInfo.h"
+#include "engine/net/WebForm.h"
+#include "engine/net/WebRequest.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
@@ -142,6 +144,12 @@ void Invoke_TimeScaleIndependent(kiln::Behaviour& mb, DInvokedFunction method, f
 
 void Invoke_AfterFrames(kiln::Behaviour& mb, DInvokedFunction method, int frames) {
     mb.StartRoutine(CallAfterFrames(std::move(method), frames));
+}
+
+std::shared_ptr<kiln::WebRequest> HttpPost(const std::string& url, const std::map<std::string, std::string>& post) {
+    kiln::WebForm form;
+    for (const auto& [key, value] : post) form.AddField(key, value);
+    return kiln::WebRequest::Post(url, form);
 }
 
 std::string ToRGBHash(kiln::Color color) {

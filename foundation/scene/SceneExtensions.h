@@ -7,6 +7,8 @@
 #include "engine/core/math/Color.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +16,7 @@
 
 namespace kiln {
 class Prefab;
+class WebRequest;
 }
 
 namespace Extensions::detail {
@@ -31,7 +34,8 @@ std::string ShortTypeName(const std::type_info& type);
 /// Helpers on scene objects and time, shared by the whole project: copies of
 /// templates with a typed result, ensure-a-component, hierarchy names and
 /// searches, recursive layer and tag setting, a hard destroy, delayed calls
-/// (game time, real time, frames), a colour code and an XML text escape.
+/// (game time, real time, frames), a form POST request, a colour code and an
+/// XML text escape.
 /// Main thread only. Returned pointers are loans for the current block.
 namespace Extensions {
 
@@ -133,6 +137,11 @@ void Invoke_TimeScaleIndependent(kiln::Behaviour& mb, DInvokedFunction method, f
 void Invoke_AfterFrames(kiln::Behaviour& mb, DInvokedFunction method, int frames);
 
 // ---- Other ------------------------------------------------------------------
+
+/// The engine's POST request for `url` with a form of one field per entry of
+/// `post`, in the map's (key) order, url-encoded; not sent yet, so the caller
+/// may add headers first and then Send it.
+std::shared_ptr<kiln::WebRequest> HttpPost(const std::string& url, const std::map<std::string, std::string>& post);
 
 /// "#RRGGBB": each channel times 255, cut toward zero, as at least two
 /// upper-case hex digits; alpha is ignored. A channel outside [0, 1] gives

@@ -2,6 +2,7 @@
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/net/WebRequest.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,19 @@ TEST(SceneExtensionsTest, RgbHashWritesTruncatedChannels) {
 TEST(SceneExtensionsTest, XmlTextIsEscapedOutsideTheEditor) {
     EXPECT_EQ(Extensions::PrintFormatXML("<a>x</a>"), "&lt;a&gt;x&lt;/a&gt;");
     EXPECT_EQ(Extensions::PrintFormatXML("plain & simple"), "plain & simple");
+}
+
+TEST(SceneExtensionsTest, HttpPostBuildsAnUnsentFormPostInKeyOrder) {
+    const std::map<std::string, std::string> post{{"score", "12"}, {"name", "Hat Dash & co"}, {"a=b", ""}};
+    const auto request = Extensions::HttpPost("http://127.0.0.1:9/submit", post);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->method(), "POST");
+    EXPECT_EQ(request->url(), "http://127.0.0.1:9/submit");
+    EXPECT_EQ(request->uploadData(), "a%3Db=&name=Hat%20Dash%20%26%20co&score=12");
+    EXPECT_EQ(request->GetRequestHeader("Content-Type"), std::optional<std::string>("application/x-www-form-urlencoded"));
+    EXPECT_FALSE(request->isSent());
+
+    EXPECT_EQ(Extensions::HttpPost("http://127.0.0.1:9/submit", {})->uploadData(), "");
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include "engine/render/FrameRenderer.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/BoundsMath.h"
+#include "engine/render/detail/DrawQueue.h"
+#include "engine/render/detail/GlDevice.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/runtime/Engine.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace kiln {
+
+namespace {
+
+std::vector<DrawCall>& Last() {
+    static auto* calls = new std::vector<DrawCall>();
+    return *calls;
+}
+
+const bool kRegistered = [] {
+    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { FrameRenderer::RenderFrame(); });
+    Engine::RegisterStaticReset([] { Last().clear(); });
+    return true;
+}();
+
+struct Item {
+    DrawCall call;
+    int queue = Material::kGeometryQueue;
+    float distance = 0.0f;   // from the camera to the bounds' centre (for blended queues)
+};
+
+bool LayerDrawn(const Camera& camera, int layer) {
+    return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(camera.cullingMask()) >> layer) & 1u) != 0;
+}
+
+void AddItem(std::vector<Item>& items, DrawCall call, const Material& material, const Bounds& bounds,
+             Vector3 eye) {
+    Item item;
+    item.queue = material.renderQueue();
+    item.distance = (bounds.center - eye).magnitude();
+    item.call = std::move(call);
+    items.push_back(std::move(item));
+}
+
+void CollectRenderers(Camera& camera, std::span<const Plane> planes, std::vector<Item>& items) {
+    const Vector3 eye = camera.transform().position();
+    for (const Ref<Renderer>& ref : detail::AllRenderers()) {
+        Renderer* renderer = ref.Get();
+        if (!renderer || !renderer->isActiveAndEnabled()) continue;
+        const int layer = renderer->gameObject().layer();
+        Mesh* mesh = renderer->drawnMesh();
+        if (!mesh || !LayerDrawn(camera, layer)) continue;
+        const Bounds bounds = renderer->bounds();
+        if (!GeometryUtility::TestPlanesAABB(planes, bounds)) continue;
+        const std::vector<Material*> materials = renderer->sharedMaterials();
+        const int count = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
+        for (int i = 0; i < count; ++i) {
+            Material* material = materials[static_cast<std::size_t>(i)];
+            if (!material) continue;
+            DrawCall call;
+            call.camera = &camera;
+            call.mesh = mesh;
+            call.subMesh = i;
+            call.matrix = renderer->transform().localToWorldMatrix();
+            call.material = material;
+            call.layer = layer;
+            call.renderer = renderer;
+            call.properties = renderer->propertyBlock();
+            AddItem(items, std::move(call), *material, bounds, eye);
+        }
+    }
+}
+
+void CollectQueued(Camera& camera, std::span<const Plane> planes, const std::vector<detail::QueuedDraw>& queued,
+                   std::vector<Item>& items) {
+    const Vector3 eye = camera.transform().position();
+    for (const detail::QueuedDraw& draw : queued) {
+        if (draw.forOneCamera && !draw.camera.IsSame(&camera)) continue;
+        Mesh* mesh = draw.mesh.Get();
+        Material* material = draw.material.Get();
+        // The mesh may have lost sub-meshes since the call.
+        if (!mesh || !material || draw.subMesh >= mesh->subMeshCount() || !LayerDrawn(camera, draw.layer)) continue;
+        const Bounds bounds = detail::TransformAabb(draw.matrix, mesh->bounds());
+        if (!GeometryUtility::TestPlanesAABB(planes, bounds)) continue;
+        DrawCall call;
+        call.camera = &camera;
+        call.mesh = mesh;
+        call.subMesh = draw.subMesh;
+        call.matrix = draw.matrix;
+        call.material = material;
+        call.layer = draw.layer;
+        call.properties = draw.properties;
+        AddItem(items, std::move(call), *material, bounds, eye);
+    }
+}
+
+std::vector<Item> CollectForCamera(Camera& camera, const std::vector<detail::QueuedDraw>& queued) {
+    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(camera);
+    std::vector<Item> items;
+    CollectRenderers(camera, planes, items);
+    CollectQueued(camera, planes, queued, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        // Blended surfaces must cover what lies behind them: farthest first.
+        if (a.queue > Material::kLastOpaqueQueue) return a.distance > b.distance;
+        return false;
+    });
+    return items;
+}
+
+std::vector<Camera*> CamerasInDrawingOrder() {
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    return cameras;
+}
+
+detail::SceneLighting GatherLighting() {
+    detail::SceneLighting lighting;
+    lighting.ambient = RenderSettings::ambientLight();
+    bool haveSun = false;
+    for (Light* light : Light::allLights()) {
+        const Color c = light->color();
+        const float k = light->intensity();
+        const Color scaled(c.r * k, c.g * k, c.b * k, 1.0f);
+        if (light->type() == LightType::Directional) {
+            if (haveSun) continue;
+            haveSun = true;
+            lighting.towardsSun = -light->transform().forward();
+            lighting.sunColor = scaled;
+        } else if (static_cast<int>(lighting.points.size()) < Light::kMaxPointLights) {
+            lighting.points.push_back({light->transform().position(), scaled, light->range()});
+        }
+    }
+    return lighting;
+}
+
+// The camera's pixel rectangle (screen units) in drawable pixels, which
+// differ on high-density displays.
+Rect ToDrawable(Rect pixels, int drawableWidth, int drawableHeight) {
+    const float sx = static_cast<float>(drawableWidth) / static_cast<float>(Screen::width());
+    const float sy = static_cast<float>(drawableHeight) / static_cast<float>(Screen::height());
+    return Rect(pixels.x * sx, pixels.y * sy, pixels.width * sx, pixels.height * sy);
+}
+
+}  // namespace
+
+const std::vector<DrawCall>& FrameRenderer::LastFrameDrawCalls() { return Last(); }
+
+void FrameRenderer::RenderFrame() {
+    std::vector<DrawCall>& last = Last();
+    last.clear();
+    const std::vector<detail::QueuedDraw> queued = detail::TakeQueuedDraws();
+    const std::vector<Camera*> cameras = CamerasInDrawingOrder();
+
+    const int drawableWidth = Window::drawableWidth();
+    const int drawableHeight = Window::drawableHeight();
+    const bool drawing = Window::isOpen() && detail::GlDevice::BeginFrame(drawableWidth, drawableHeight);
+    if (drawing && cameras.empty()) detail::GlDevice::ClearWindow(Color::black());
+    const detail::SceneLighting lighting = drawing ? GatherLighting() : detail::SceneLighting();
+
+    for (Camera* camera : cameras) {
+        std::vector<Item> items = CollectForCamera(*camera, queued);
+        if (drawing) {
+            detail::GlDevice::BeginCamera(*camera, ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight), lighting);
+            for (const Item& item : items)
+                detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix,
+                                       *item.call.material.Get(), item.call.properties);
+        }
+        for (Item& item : items) last.push_back(std::move(item.call));
+    }
+    if (drawing) detail::GlDevice::EndFrame();
+}
+
+}  // namespace kiln

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/render/MaterialPropertyBlock.h"
+
+#include <vector>
+
+namespace kiln {
+
+class Camera;
+class Material;
+class Mesh;
+class Renderer;
+
+/// One mesh drawn by one camera in a frame.
+struct DrawCall {
+    Ref<Camera> camera;               // the camera that drew it
+    Ref<Mesh> mesh;
+    int subMesh = 0;
+    Matrix4x4 matrix;                 // object to world
+    Ref<Material> material;
+    int layer = 0;
+    Ref<Renderer> renderer;           // absent for a Graphics::DrawMesh call
+    MaterialPropertyBlock properties; // the overrides drawn with; empty for none
+};
+
+/// Draws each frame, in the frame loop's render phase:
+///
+/// 1. The cameras that are enabled on active objects, in depth order (a
+///    larger depth draws later, on top; equal depths in enabling order),
+///    each into its own part of the window: it clears per its clear flags
+///    (Skybox and SolidColor clear colour and depth to the background
+///    colour, Depth only depth, Nothing nothing), then draws.
+/// 2. A camera draws every renderer that Renderer says it draws and every
+///    Graphics::DrawMesh call queued for it, culled by layer mask and view;
+///    ordered by material render queue (lower first), within a queue
+///    renderers in creation order then DrawMesh calls in call order, except
+///    that queues above Material::kLastOpaqueQueue draw farthest first.
+/// 3. With no camera the window is cleared to black.
+///
+/// The program shows the frame (Window::Present) after the whole frame has
+/// run, so the GUI phase can draw over the scene. The pass leaves GL with no
+/// program or vertex array bound and depth test, culling, blending and
+/// scissor off.
+///
+/// Headless (no window open) nothing is drawn and everything else is the
+/// same: the list of what would have been drawn is recorded either way.
+/// Main thread only.
+class FrameRenderer final {
+public:
+    FrameRenderer() = delete;
+
+    /// What the last render phase drew (or would have drawn), in drawing
+    /// order. Empty before the first frame. Valid until the next render
+    /// phase; the handles in it may turn absent meanwhile.
+    static const std::vector<DrawCall>& LastFrameDrawCalls();
+
+    /// The render phase's work; the frame loop runs it.
+    static void RenderFrame();
+};
+
+}  // namespace kiln

@@ -1,0 +1,65 @@
+#include "engine/render/Graphics.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/detail/DrawQueue.h"
+
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
+
+namespace kiln {
+
+namespace {
+
+std::vector<detail::QueuedDraw>& Queue() {
+    static auto* queue = new std::vector<detail::QueuedDraw>();
+    return *queue;
+}
+
+const bool kResetRegistered = [] {
+    Engine::RegisterStaticReset([] { detail::ClearQueuedDraws(); });
+    return true;
+}();
+
+}  // namespace
+
+void detail::QueueDraw(QueuedDraw draw) { Queue().push_back(std::move(draw)); }
+
+std::vector<detail::QueuedDraw> detail::TakeQueuedDraws() {
+    std::vector<QueuedDraw> taken;
+    taken.swap(Queue());
+    return taken;
+}
+
+void detail::ClearQueuedDraws() { Queue().clear(); }
+
+void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera,
+                        int subMeshIndex, const MaterialPropertyBlock* properties) {
+    KILN_ASSERT(mesh != nullptr, "Graphics.DrawMesh needs a mesh");
+    KILN_ASSERT(material != nullptr, "Graphics.DrawMesh needs a material");
+    if (!mesh || !material) return;
+    KILN_ASSERT(subMeshIndex >= 0 && subMeshIndex < mesh->subMeshCount(),
+                "Graphics.DrawMesh: the sub-mesh index must be below the mesh's subMeshCount");
+    KILN_ASSERT(layer >= 0 && layer <= 31, "Graphics.DrawMesh: the layer must be 0..31");
+    if (subMeshIndex < 0 || subMeshIndex >= mesh->subMeshCount() || layer < 0 || layer > 31) return;
+    detail::QueuedDraw draw;
+    draw.mesh = mesh;
+    draw.subMesh = subMeshIndex;
+    draw.matrix = matrix;
+    draw.material = material;
+    draw.layer = layer;
+    draw.forOneCamera = camera != nullptr;
+    draw.camera = camera;
+    if (properties) draw.properties = *properties;
+    detail::QueueDraw(std::move(draw));
+}
+
+void Graphics::DrawMesh(Mesh* mesh, Vector3 position, Quaternion rotation, Material* material, int layer,
+                        Camera* camera, int subMeshIndex, const MaterialPropertyBlock* properties) {
+    DrawMesh(mesh, Matrix4x4::TRS(position, rotation, Vector3::one()), material, layer, camera, subMeshIndex,
+             properties);
+}
+
+}  // namespace kiln

@@ -1,0 +1,262 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/detail/MeshFileReader.h"
+#include "engine/render/detail/PrimitiveMeshes.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/resources/FileText.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kiln {
+
+namespace {
+
+constexpr int kPrimitiveCount = 6;
+
+std::array<Ref<Mesh>, kPrimitiveCount>& BuiltinSlots() {
+    static auto* slots = new std::array<Ref<Mesh>, kPrimitiveCount>();
+    return *slots;
+}
+
+Mesh* Adopt(std::unique_ptr<Mesh> mesh) { return static_cast<Mesh*>(detail::ObjectStore::Get().Adopt(std::move(mesh))); }
+
+std::unique_ptr<Object> LoadMeshFile(const Resources::LoadRequest& request, const char* extension, bool json) {
+    const std::string source = "Resources/" + request.resourcePath + extension;
+    std::string text;
+    if (!ReadWholeFile(request.filePath, text)) {
+        Debug::LogError(source + ": cannot read the file");
+        return nullptr;
+    }
+    return json ? Mesh::FromJsonText(text, source) : Mesh::FromObjText(text, source);
+}
+
+const bool kRegistered = [] {
+    Resources::RegisterLoader(".mesh.json", Mesh::StaticType(),
+                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".mesh.json", true); });
+    Resources::RegisterLoader(".obj", Mesh::StaticType(),
+                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".obj", false); });
+    Engine::RegisterStaticReset([] { BuiltinSlots().fill(Ref<Mesh>()); });
+    return true;
+}();
+
+const std::vector<Vector3> kNoVectors;
+const std::vector<Vector2> kNoUv;
+const std::vector<Color> kNoColors;
+const std::vector<int> kNoIndices;
+
+}  // namespace
+
+Mesh* Mesh::Create(std::string_view name) {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->SetName(name);
+    return Adopt(std::move(mesh));
+}
+
+Mesh* Mesh::CreatePrimitive(PrimitiveType type) {
+    auto mesh = std::make_unique<Mesh>();
+    detail::BuildPrimitive(type, *mesh);
+    return Adopt(std::move(mesh));
+}
+
+Mesh* Mesh::GetBuiltinMesh(PrimitiveType type) {
+    const int index = static_cast<int>(type);
+    KILN_ASSERT(index >= 0 && index < kPrimitiveCount, "GetBuiltinMesh takes a PrimitiveType value");
+    if (index < 0 || index >= kPrimitiveCount) return nullptr;
+    Ref<Mesh>& slot = BuiltinSlots()[static_cast<std::size_t>(index)];
+    if (Mesh* existing = slot.Get()) return existing;
+    Mesh* made = CreatePrimitive(type);
+    slot = made;
+    return made;
+}
+
+Mesh* Mesh::CreateCopy(const Mesh& source) {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->SetName(source.name());
+    mesh->_vertices = source._vertices;
+    mesh->_normals = source._normals;
+    mesh->_uv = source._uv;
+    mesh->_colors = source._colors;
+    mesh->_subMeshes = source._subMeshes;
+    mesh->_bounds = source._bounds;
+    return Adopt(std::move(mesh));
+}
+
+bool Mesh::RefuseUnreadable(const char* call) const {
+    if (_readable) return false;
+    Debug::LogError("Mesh '" + name() + "': " + call + ": not allowed, the mesh is not readable (isReadable is false)", this);
+    return true;
+}
+
+bool Mesh::CheckIndices(const std::vector<int>& indices, const char* call) const {
+    if (indices.size() % 3 != 0) {
+        Debug::LogError("Mesh '" + name() + "': " + call + ": " + std::to_string(indices.size()) +
+                            " indices is not a whole number of triangles (a multiple of 3)",
+                        this);
+        return false;
+    }
+    for (int index : indices) {
+        if (index < 0 || index >= vertexCount()) {
+            Debug::LogError("Mesh '" + name() + "': " + call + ": index " + std::to_string(index) + " is outside the " +
+                                std::to_string(vertexCount()) + " vertices",
+                            this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Mesh::SetSubMeshCount(int count) {
+    KILN_ASSERT(count >= 1, "a mesh has at least one sub-mesh");
+    if (count < 1 || RefuseUnreadable("SetSubMeshCount")) return;
+    _subMeshes.resize(static_cast<std::size_t>(count));
+    Changed();
+}
+
+const std::vector<Vector3>& Mesh::vertices() const { return RefuseUnreadable("vertices") ? kNoVectors : _vertices; }
+const std::vector<Vector3>& Mesh::normals() const { return RefuseUnreadable("normals") ? kNoVectors : _normals; }
+const std::vector<Vector2>& Mesh::uv() const { return RefuseUnreadable("uv") ? kNoUv : _uv; }
+const std::vector<Color>& Mesh::colors() const { return RefuseUnreadable("colors") ? kNoColors : _colors; }
+
+std::vector<int> Mesh::triangles() const {
+    if (RefuseUnreadable("triangles")) return {};
+    std::vector<int> all;
+    for (const std::vector<int>& subMesh : _subMeshes) all.insert(all.end(), subMesh.begin(), subMesh.end());
+    return all;
+}
+
+const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
+    KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "GetTriangles: the sub-mesh index must be below subMeshCount");
+    if (subMesh < 0 || subMesh >= subMeshCount() || RefuseUnreadable("GetTriangles")) return kNoIndices;
+    return _subMeshes[static_cast<std::size_t>(subMesh)];
+}
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    if (RefuseUnreadable("SetVertices")) return;
+    int highest = -1;
+    for (const std::vector<int>& subMesh : _subMeshes)
+        for (int index : subMesh) highest = std::max(highest, index);
+    if (highest >= static_cast<int>(vertices.size())) {
+        Debug::LogError("Mesh '" + name() + "': SetVertices: " + std::to_string(vertices.size()) +
+                            " vertices are fewer than the triangles use (" + std::to_string(highest + 1) + ")",
+                        this);
+        return;
+    }
+    _vertices = std::move(vertices);
+    RecalculateBounds();
+    Changed();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+    if (RefuseUnreadable("SetNormals")) return;
+    _normals = std::move(normals);
+    Changed();
+}
+
+void Mesh::SetUVs(std::vector<Vector2> uv) {
+    if (RefuseUnreadable("SetUVs")) return;
+    _uv = std::move(uv);
+    Changed();
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    if (RefuseUnreadable("SetColors")) return;
+    _colors = std::move(colors);
+    Changed();
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles) {
+    if (RefuseUnreadable("SetTriangles") || !CheckIndices(triangles, "SetTriangles")) return;
+    _subMeshes.assign(1, std::move(triangles));
+    RecalculateBounds();
+    Changed();
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds) {
+    KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "SetTriangles: the sub-mesh index must be below subMeshCount");
+    if (subMesh < 0 || subMesh >= subMeshCount()) return;
+    if (RefuseUnreadable("SetTriangles") || !CheckIndices(triangles, "SetTriangles")) return;
+    _subMeshes[static_cast<std::size_t>(subMesh)] = std::move(triangles);
+    if (calculateBounds) RecalculateBounds();
+    Changed();
+}
+
+void Mesh::Clear() {
+    if (RefuseUnreadable("Clear")) return;
+    _vertices.clear();
+    _normals.clear();
+    _uv.clear();
+    _colors.clear();
+    _subMeshes.assign(1, {});
+    _bounds = Bounds();
+    Changed();
+}
+
+void Mesh::SetBounds(const Bounds& bounds) { _bounds = bounds; }
+
+void Mesh::RecalculateBounds() {
+    if (_vertices.empty()) {
+        _bounds = Bounds();
+        return;
+    }
+    Vector3 low = _vertices.front();
+    Vector3 high = low;
+    for (Vector3 v : _vertices) {
+        low = Vector3::Min(low, v);
+        high = Vector3::Max(high, v);
+    }
+    _bounds.SetMinMax(low, high);
+}
+
+void Mesh::RecalculateNormals() {
+    if (RefuseUnreadable("RecalculateNormals")) return;
+    std::vector<Vector3> sums(_vertices.size(), Vector3::zero());
+    for (const std::vector<int>& subMesh : _subMeshes) {
+        for (std::size_t k = 0; k + 2 < subMesh.size(); k += 3) {
+            const auto a = static_cast<std::size_t>(subMesh[k]);
+            const auto b = static_cast<std::size_t>(subMesh[k + 1]);
+            const auto c = static_cast<std::size_t>(subMesh[k + 2]);
+            // Clockwise front faces in left-handed space: this cross product
+            // points out of the front, with a length of twice the area.
+            const Vector3 face = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
+            sums[a] += face;
+            sums[b] += face;
+            sums[c] += face;
+        }
+    }
+    // Divided by hand: normalized() gives zero below a length tiny meshes reach.
+    for (Vector3& n : sums) {
+        const float length = std::sqrt(n.sqrMagnitude());
+        n = length > 0.0f ? n / length : Vector3::up();
+    }
+    _normals = std::move(sums);
+    Changed();
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable) {
+    // The renderer uploads on first use; only readability changes here.
+    if (markNoLongerReadable) _readable = false;
+}
+
+std::size_t Mesh::memorySizeBytes() const {
+    std::size_t bytes = _vertices.size() * sizeof(Vector3) + _normals.size() * sizeof(Vector3) +
+                        _uv.size() * sizeof(Vector2) + _colors.size() * sizeof(Color);
+    for (const std::vector<int>& subMesh : _subMeshes) bytes += subMesh.size() * sizeof(int);
+    return bytes;
+}
+
+std::unique_ptr<Mesh> Mesh::FromJsonText(std::string_view text, const std::string& source) {
+    return detail::ReadMeshJson(text, source);
+}
+
+std::unique_ptr<Mesh> Mesh::FromObjText(std::string_view text, const std::string& source) {
+    return detail::ReadMeshObj(text, source);
+}
+
+}  // namespace kiln

@@ -1,0 +1,438 @@
+#include "engine/render/detail/GlDevice.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+
+#include "engine/core/Ref.h"
+#include "engine/runtime/Debug.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kiln::detail {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uMainTexST;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Colour x texture x vertex colour, lit by ambient + Lambert terms. A zero
+// normal (a mesh without normals) is lit fully.
+const char* const kFragmentShader = R"(#version 330 core
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uHasTexture;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec3 uPointPosition[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+out vec4 fragColor;
+void main() {
+    vec4 albedo = uColor * vColor;
+    if (uHasTexture != 0) albedo *= texture(uMainTex, vUv);
+    vec3 light = vec3(1.0);
+    float normalLength = length(vNormal);
+    if (uLit != 0 && normalLength > 1e-4) {
+        vec3 n = vNormal / normalLength;
+        light = uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 toLight = uPointPosition[i] - vWorldPosition;
+            float d = length(toLight);
+            float range = uPointRange[i];
+            if (range <= 0.0 || d >= range) continue;
+            float t = d / range;
+            float fade = (1.0 - t * t) / (1.0 + 25.0 * t * t);
+            light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade;
+        }
+    }
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+)";
+
+struct Uniforms {
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, mainTexSt = -1;
+    GLint color = -1, mainTex = -1, hasTexture = -1, lit = -1, ambient = -1, towardsSun = -1, sunColor = -1;
+    GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointRange = -1;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::uint32_t version = 0;
+    std::vector<GLsizei> firsts, counts;   // per sub-mesh, in indices
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint32_t updateCount = 0;
+};
+
+struct Device {
+    GLuint program = 0;
+    bool failed = false;
+    Uniforms u;
+    std::map<InstanceID, GpuMesh> meshes;
+    std::map<InstanceID, GpuTexture> textures;
+    int drawableWidth = 0, drawableHeight = 0;
+};
+
+Device& D() {
+    static auto* device = new Device();
+    return *device;
+}
+
+const int kColorId = Shader::PropertyToID("_Color");
+const int kMainTexId = Shader::PropertyToID("_MainTex");
+const int kMainTexStId = Shader::PropertyToID("_MainTex_ST");
+
+GLuint Compile(GLenum kind, const char* text, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool BuildProgram(Device& d) {
+    std::string error;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (vs && fs) {
+        d.program = glCreateProgram();
+        glAttachShader(d.program, vs);
+        glAttachShader(d.program, fs);
+        glLinkProgram(d.program);
+        GLint ok = 0;
+        glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetProgramInfoLog(d.program, sizeof log, nullptr, log);
+            error = log;
+            glDeleteProgram(d.program);
+            d.program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!d.program) {
+        Debug::LogError("FrameRenderer: the built-in shader does not build; nothing is drawn: " + error);
+        return false;
+    }
+    Uniforms& u = d.u;
+    auto at = [&](const char* name) { return glGetUniformLocation(d.program, name); };
+    u.model = at("uModel");
+    u.viewProjection = at("uViewProjection");
+    u.normalMatrix = at("uNormalMatrix");
+    u.mainTexSt = at("uMainTexST");
+    u.color = at("uColor");
+    u.mainTex = at("uMainTex");
+    u.hasTexture = at("uHasTexture");
+    u.lit = at("uLit");
+    u.ambient = at("uAmbient");
+    u.towardsSun = at("uTowardsSun");
+    u.sunColor = at("uSunColor");
+    u.pointCount = at("uPointCount");
+    u.pointPosition = at("uPointPosition");
+    u.pointColor = at("uPointColor");
+    u.pointRange = at("uPointRange");
+    return true;
+}
+
+void DeleteMesh(GpuMesh& m) {
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = GpuMesh();
+}
+
+template <class T>
+GLsizeiptr Bytes(const std::vector<T>& v) {
+    return static_cast<GLsizeiptr>(v.size() * sizeof(T));
+}
+
+}  // namespace
+
+// Channels without one entry per vertex are filled with their defaults, so
+// the shader always reads four arrays.
+class MeshUploader {
+public:
+    static void Upload(const Mesh& mesh, GpuMesh& gpu) {
+        const std::size_t n = mesh._vertices.size();
+        const std::vector<Vector3> normals = n == mesh._normals.size() ? mesh._normals : std::vector<Vector3>(n);
+        const std::vector<Vector2> uv = n == mesh._uv.size() ? mesh._uv : std::vector<Vector2>(n);
+        const std::vector<Color> colors = n == mesh._colors.size() ? mesh._colors : std::vector<Color>(n, Color::white());
+        std::vector<GLuint> indices;
+        gpu.firsts.clear();
+        gpu.counts.clear();
+        for (const std::vector<int>& subMesh : mesh._subMeshes) {
+            gpu.firsts.push_back(static_cast<GLsizei>(indices.size()));
+            gpu.counts.push_back(static_cast<GLsizei>(subMesh.size()));
+            for (int index : subMesh) indices.push_back(static_cast<GLuint>(index));
+        }
+        if (!gpu.vao) {
+            glGenVertexArrays(1, &gpu.vao);
+            glGenBuffers(1, &gpu.vbo);
+            glGenBuffers(1, &gpu.ebo);
+        }
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        const GLsizeiptr offsets[4] = {0, Bytes(mesh._vertices), Bytes(mesh._vertices) + Bytes(normals),
+                                       Bytes(mesh._vertices) + Bytes(normals) + Bytes(uv)};
+        glBufferData(GL_ARRAY_BUFFER, offsets[3] + Bytes(colors), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, offsets[0], Bytes(mesh._vertices), mesh._vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, offsets[1], Bytes(normals), normals.data());
+        glBufferSubData(GL_ARRAY_BUFFER, offsets[2], Bytes(uv), uv.data());
+        glBufferSubData(GL_ARRAY_BUFFER, offsets[3], Bytes(colors), colors.data());
+        const GLint sizes[4] = {3, 3, 2, 4};
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offsets[a]));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
+        gpu.version = mesh.version();
+    }
+};
+
+namespace {
+
+GLuint TextureFor(Texture2D& texture) {
+    Device& d = D();
+    GpuTexture& gpu = d.textures[texture.GetInstanceID()];
+    if (gpu.id && gpu.updateCount == texture.updateCount()) return gpu.id;
+    const std::vector<Color> pixels = texture.GetPixels();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixels.size() * 4);
+    for (const Color& c : pixels) {
+        const Color32 c32 = c.ToColor32();
+        bytes.insert(bytes.end(), {c32.r, c32.g, c32.b, c32.a});
+    }
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored bottom first, which is what GL expects.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gpu.updateCount = texture.updateCount();
+    return gpu.id;
+}
+
+// The inverse transpose of the upper 3x3, column-major for glUniformMatrix3fv.
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+    const Matrix4x4 m = model.inverse().transpose();
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = m(row, col);
+}
+
+void SetVector4(GLint location, Vector4 v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
+
+}  // namespace
+
+bool GlDevice::BeginFrame(int drawableWidth, int drawableHeight) {
+    Device& d = D();
+    if (d.failed) return false;
+    if (!d.program && !BuildProgram(d)) {
+        d.failed = true;
+        return false;
+    }
+    d.drawableWidth = drawableWidth;
+    d.drawableHeight = drawableHeight;
+    return true;
+}
+
+void GlDevice::ClearWindow(Color colour) {
+    const Device& d = D();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, d.drawableWidth, d.drawableHeight);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLighting& lighting) {
+    const Device& d = D();
+    const GLint x = static_cast<GLint>(pixels.x + 0.5f);
+    const GLint y = static_cast<GLint>(pixels.y + 0.5f);
+    const GLsizei w = std::max(1, static_cast<GLsizei>(pixels.width + 0.5f));
+    const GLsizei h = std::max(1, static_cast<GLsizei>(pixels.height + 0.5f));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Color bg = camera.backgroundColor();
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    glUseProgram(d.program);
+    const Uniforms& u = d.u;
+    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.data());
+    glUniform3f(u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    glUniform3f(u.towardsSun, lighting.towardsSun.x, lighting.towardsSun.y, lighting.towardsSun.z);
+    glUniform3f(u.sunColor, lighting.sunColor.r, lighting.sunColor.g, lighting.sunColor.b);
+    const int points = std::min(static_cast<int>(lighting.points.size()), Light::kMaxPointLights);
+    glUniform1i(u.pointCount, points);
+    float positions[3 * Light::kMaxPointLights] = {}, colours[3 * Light::kMaxPointLights] = {};
+    float ranges[Light::kMaxPointLights] = {};
+    for (int i = 0; i < points; ++i) {
+        const SceneLighting::Point& p = lighting.points[static_cast<std::size_t>(i)];
+        positions[3 * i] = p.position.x;
+        positions[3 * i + 1] = p.position.y;
+        positions[3 * i + 2] = p.position.z;
+        colours[3 * i] = p.color.r;
+        colours[3 * i + 1] = p.color.g;
+        colours[3 * i + 2] = p.color.b;
+        ranges[i] = p.range;
+    }
+    glUniform3fv(u.pointPosition, Light::kMaxPointLights, positions);
+    glUniform3fv(u.pointColor, Light::kMaxPointLights, colours);
+    glUniform1fv(u.pointRange, Light::kMaxPointLights, ranges);
+    glUniform1i(u.mainTex, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
+                    const MaterialPropertyBlock& properties) {
+    Device& d = D();
+    GpuMesh& gpu = d.meshes[mesh.GetInstanceID()];
+    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
+    if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return;
+    const GLsizei count = gpu.counts[static_cast<std::size_t>(subMesh)];
+    if (count == 0) return;
+
+    ShaderPropertySet values = material.values();
+    values.OverrideWith(properties.values());
+    const Uniforms& u = d.u;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, matrix.data());
+    float normal[9];
+    NormalMatrix(matrix, normal);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    auto vector = [&](int id, Vector4 fallback) {
+        auto it = values.vectors.find(id);
+        return it == values.vectors.end() ? fallback : it->second;
+    };
+    SetVector4(u.color, vector(kColorId, Vector4::one()));
+    SetVector4(u.mainTexSt, vector(kMainTexStId, Vector4(1.0f, 1.0f, 0.0f, 0.0f)));
+    Texture2D* texture = nullptr;
+    if (auto it = values.textures.find(kMainTexId); it != values.textures.end()) texture = it->second.Get();
+    glUniform1i(u.hasTexture, texture ? 1 : 0);
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(*texture));
+    }
+    glUniform1i(u.lit, material.isUnlit() ? 0 : 1);
+
+    const bool blended = material.renderQueue() > Material::kLastOpaqueQueue;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    // Clockwise fronts; a mirroring matrix turns them anticlockwise.
+    glFrontFace(matrix.determinant() < 0.0f ? GL_CCW : GL_CW);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
+                                                 sizeof(GLuint)));
+}
+
+void GlDevice::EndFrame() {
+    Device& d = D();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glViewport(0, 0, d.drawableWidth, d.drawableHeight);
+    for (auto it = d.meshes.begin(); it != d.meshes.end();) {
+        if (Ref<Mesh>::FromInstanceID(it->first)) {
+            ++it;
+            continue;
+        }
+        DeleteMesh(it->second);
+        it = d.meshes.erase(it);
+    }
+    for (auto it = d.textures.begin(); it != d.textures.end();) {
+        if (Ref<Texture2D>::FromInstanceID(it->first)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = d.textures.erase(it);
+    }
+}
+
+void GlDevice::ReleaseAll() {
+    Device& d = D();
+    for (auto& [id, mesh] : d.meshes) DeleteMesh(mesh);
+    for (auto& [id, texture] : d.textures)
+        if (texture.id) glDeleteTextures(1, &texture.id);
+    if (d.program) glDeleteProgram(d.program);
+    d = Device();
+}
+
+}  // namespace kiln::detail

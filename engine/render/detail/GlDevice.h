@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Rect.h"
+#include "engine/core/math/Vector3.h"
+
+#include <vector>
+
+namespace kiln {
+class Camera;
+class Material;
+class MaterialPropertyBlock;
+class Mesh;
+}  // namespace kiln
+
+namespace kiln::detail {
+
+/// The lights one frame is drawn with, gathered once.
+struct SceneLighting {
+    Vector3 towardsSun = Vector3::zero();   // unit, towards the directional light; zero without one
+    Color sunColor = Color::black();        // colour times intensity
+    Color ambient = Color::black();
+    struct Point {
+        Vector3 position;
+        Color color;                        // colour times intensity
+        float range = 0.0f;
+    };
+    std::vector<Point> points;              // at most Light::kMaxPointLights
+};
+
+/// The OpenGL side of the frame renderer: one shader, meshes and textures
+/// uploaded on first use and again when they change, kept by instance id
+/// and dropped once their asset is destroyed. Only the frame renderer and
+/// the window call it, with the window's context current.
+class GlDevice final {
+public:
+    GlDevice() = delete;
+
+    /// Readies the shader; false when GL cannot draw (after one error).
+    static bool BeginFrame(int drawableWidth, int drawableHeight);
+    static void ClearWindow(Color colour);
+    /// Viewport, scissor and clearing of the camera's part of the window,
+    /// and the matrices and lights for the draws that follow.
+    static void BeginCamera(const Camera& camera, Rect drawablePixels, const SceneLighting& lighting);
+    static void Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
+                     const MaterialPropertyBlock& properties);
+    /// Restores the state FrameRenderer documents and drops uploads of
+    /// destroyed assets.
+    static void EndFrame();
+    /// Deletes every GL object; the window calls it before its context goes.
+    static void ReleaseAll();
+};
+
+}  // namespace kiln::detail

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/render/Mesh.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kiln::detail {
+
+/// The .mesh.json and .obj readers behind Mesh::FromJsonText/FromObjText
+/// (formats in Mesh.h). `source` names the file in every error.
+std::unique_ptr<Mesh> ReadMeshJson(std::string_view text, const std::string& source);
+std::unique_ptr<Mesh> ReadMeshObj(std::string_view text, const std::string& source);
+
+}  // namespace kiln::detail

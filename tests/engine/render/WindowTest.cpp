@@ -1,0 +1,137 @@
+#include "engine/render/Window.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/CreatePrimitive.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/runtime/Debug.h"
+#include "engine/test/World.h"
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+namespace kiln::test {
+namespace {
+
+// Opens a small window (under Xvfb, or through SDL's offscreen driver) and
+// closes it at the end; the test skips where none can open.
+class RenderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Without a display, SDL's offscreen driver (Mesa) still gives GL.
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Debug::SetEchoToStderr(false);
+        _open = Window::Open("kiln render test", 64, 64);
+        Debug::SetEchoToStderr(true);
+        if (!_open) GTEST_SKIP() << "no window can be opened here";
+    }
+    void TearDown() override {
+        if (_open) Window::Close();
+    }
+
+    static std::array<std::uint8_t, 4> PixelAt(int x, int y) {
+        std::array<std::uint8_t, 4> rgba{};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+private:
+    bool _open = false;
+};
+
+TEST_F(RenderWindowTest, DrawsARedCubeOnBlack) {
+    World world;
+    Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color::black());
+    camera->transform().SetPosition({0, 0, -3});
+    // Shining the way the camera looks, so the face it sees is fully lit.
+    world.CreateObject("Sun").AddComponent<Light>()->SetType(LightType::Directional);
+
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube);
+    Material* red = Material::Create();
+    red->SetColor(Color::red());
+    cube->GetComponent<MeshRenderer>()->SetSharedMaterial(red);
+
+    world.Step();
+    const int w = Window::drawableWidth();
+    const int h = Window::drawableHeight();
+    const auto centre = PixelAt(w / 2, h / 2);
+    EXPECT_GE(centre[0], 250);
+    EXPECT_LE(centre[1], 5);
+    EXPECT_LE(centre[2], 5);
+    const auto corner = PixelAt(1, 1);
+    EXPECT_LE(corner[0], 5);
+    EXPECT_LE(corner[1], 5);
+    EXPECT_LE(corner[2], 5);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderWindowTest, TheBackOfACubeIsNotDrawnFromInside) {
+    World world;
+    Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color::black());
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube);
+    cube->transform().SetLocalScale({4, 4, 4});   // the camera sits inside it
+    Material* white = Material::Create("Unlit/Color");
+    cube->GetComponent<MeshRenderer>()->SetSharedMaterial(white);
+    world.Step();
+    const auto centre = PixelAt(Window::drawableWidth() / 2, Window::drawableHeight() / 2);
+    EXPECT_LE(centre[0], 5);
+}
+
+Texture2D* Plain(Color colour) {
+    Texture2D* texture = Texture2D::Create(2, 2);
+    texture->Fill(colour);
+    texture->Apply();
+    return texture;
+}
+
+TEST_F(RenderWindowTest, TexturesColourTheSurfaceAndBlocksOverrideThem) {
+    World world;
+    Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
+    camera->transform().SetPosition({0, 0, -3});
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube);
+    Material* unlit = Material::Create("Unlit/Texture");
+    unlit->SetMainTexture(Plain(Color::green()));
+    MeshRenderer* renderer = cube->GetComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(unlit);
+
+    world.Step();
+    const int x = Window::drawableWidth() / 2, y = Window::drawableHeight() / 2;
+    auto centre = PixelAt(x, y);
+    EXPECT_LE(centre[0], 5);
+    EXPECT_GE(centre[1], 250);
+
+    MaterialPropertyBlock block;
+    block.SetTexture("_MainTex", Plain(Color::red()));
+    renderer->SetPropertyBlock(block);
+    world.Step();
+    centre = PixelAt(x, y);
+    EXPECT_GE(centre[0], 250);
+    EXPECT_LE(centre[1], 5);
+
+    unlit->mainTexture()->Fill(Color::blue());   // the shared texture changes: re-uploaded after Apply
+    unlit->mainTexture()->Apply();
+    renderer->SetPropertyBlock(MaterialPropertyBlock());
+    world.Step();
+    centre = PixelAt(x, y);
+    EXPECT_GE(centre[2], 250);
+    EXPECT_LE(centre[1], 5);
+}
+
+}  // namespace
+}  // namespace kiln::test
