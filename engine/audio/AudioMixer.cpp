@@ -28,8 +28,28 @@ std::unique_ptr<Object> LoadMixerResource(const Resources::LoadRequest& request)
     return AudioMixer::FromJsonText(text, "Resources/" + request.resourcePath + ".mixer.json");
 }
 
+// A group inside a mixer file: its path below the root ("SFX/GUI"), its full
+// path or its unique name.
+Object* FindGroupForReference(Object& asset, std::string_view name) {
+    auto& mixer = static_cast<AudioMixer&>(asset);
+    if (AudioMixerGroup* group = mixer.FindGroup(name)) return group;
+    const AudioMixerGroup* root = mixer.masterGroup();
+    return root ? mixer.FindGroup(root->path() + "/" + std::string(name)) : nullptr;
+}
+
+Object* MixerOfGroup(const Object& sub, std::string& outName) {
+    const auto& group = static_cast<const AudioMixerGroup&>(sub);
+    AudioMixer* mixer = group.audioMixer();
+    const AudioMixerGroup* root = mixer ? mixer->masterGroup() : nullptr;
+    if (!root) return nullptr;
+    outName = root == &group ? group.path() : group.path().substr(root->path().size() + 1);
+    return mixer;
+}
+
 const bool kLoaderRegistered = [] {
     Resources::RegisterLoader(".mixer.json", AudioMixer::StaticType(), &LoadMixerResource);
+    Resources::RegisterSubAssetFinder(AudioMixer::StaticType(),
+                                      {&AudioMixerGroup::StaticType(), &FindGroupForReference, &MixerOfGroup});
     return true;
 }();
 

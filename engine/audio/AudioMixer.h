@@ -28,6 +28,12 @@ namespace kiln {
 /// {"name": ..., "group": ...}. A file that is not a JSON object logs one
 /// error and gives a mixer with a lone "Master" group; a bad entry logs an
 /// error naming it and is skipped. Changes apply to the next mixed block.
+///
+/// Data files name a group of a mixer asset as a sub-asset (see
+/// Resources::RegisterSubAssetFinder): {"asset": "Audio/GameMixer", "sub":
+/// "SFX/GUI"}, where "sub" is the group's path below the root ("SFX/GUI"),
+/// its full path ("Master/SFX/GUI") or its unique name ("GUI"); the root is
+/// named by its own name. Written back, the path below the root is used.
 class AudioMixer final : public Object {
     KILN_COMPONENT(AudioMixer, kiln::Object);
 

@@ -49,8 +49,9 @@ enum class AudioRolloffMode : int { Logarithmic = 0, Linear = 1, Custom = 2 };
 /// voice is mixed and there are no reverb zones.
 ///
 /// Data fields use the property names ("clip": {"asset": path}, "volume",
-/// "pitch", "panStereo", "rolloffMode": "Linear", ...). A mixer group cannot be
-/// named in a data file yet: set it in code (AudioMixer::FindGroup).
+/// "pitch", "panStereo", "rolloffMode": "Linear", ...). The output group is a
+/// sub-asset of its mixer: "outputAudioMixerGroup": {"asset": "Audio/GameMixer",
+/// "sub": "SFX/GUI"}.
 class AudioSource final : public Behaviour {
     KILN_COMPONENT(AudioSource, kiln::Behaviour);
 

@@ -19,6 +19,14 @@ bool FieldReadContext::ResolveReference(const Json& value, const TypeInfo* expec
         return true;   // a dead target reads as absent, as it would have been
     }
     if (auto it = value.find("asset"); it != value.end() && it->is_string()) {
+        if (auto sub = value.find("sub"); sub != value.end()) {
+            if (!sub->is_string()) {
+                error = "'sub' must name an object inside asset '" + it->get<std::string>() + "', found " + detail::JsonKind(*sub);
+                return false;
+            }
+            outObject = detail::LoadSubAssetForReference(it->get<std::string>(), sub->get<std::string>(), expected, error);
+            return outObject != nullptr;
+        }
         outObject = detail::LoadAssetForReference(it->get<std::string>(), expected);
         if (!outObject) {
             error = "asset '" + it->get<std::string>() + "' not found";
@@ -36,16 +44,41 @@ Json FieldWriteContext::WriteReference(const Object* target) {
 }
 
 namespace detail {
-
 namespace {
 AssetLoader gAssetLoader = nullptr;
+SubAssetLoader gSubAssetLoader = nullptr;
+AssetReferenceWriter gAssetReferenceWriter = nullptr;
+}  // namespace
+}  // namespace detail
+
+Json AssetFileWriteContext::WriteReference(const Object* target) {
+    if (target && detail::gAssetReferenceWriter) {
+        Json reference = detail::gAssetReferenceWriter(*target);
+        if (!reference.is_null()) return reference;
+    }
+    return FieldWriteContext::WriteReference(target);
 }
+
+namespace detail {
 
 void SetAssetLoader(AssetLoader loader) { gAssetLoader = loader; }
 
 Object* LoadAssetForReference(const std::string& path, const TypeInfo* expected) {
     return gAssetLoader ? gAssetLoader(path, expected) : nullptr;
 }
+
+void SetSubAssetLoader(SubAssetLoader loader) { gSubAssetLoader = loader; }
+
+Object* LoadSubAssetForReference(const std::string& path, const std::string& subName, const TypeInfo* expected,
+                                 std::string& error) {
+    if (!gSubAssetLoader) {
+        error = "asset '" + path + "' not found";
+        return nullptr;
+    }
+    return gSubAssetLoader(path, subName, expected, error);
+}
+
+void SetAssetReferenceWriter(AssetReferenceWriter writer) { gAssetReferenceWriter = writer; }
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {

@@ -25,7 +25,10 @@ namespace kiln {
 
 /// Resolves references while fields are read: {"ref": localId, "component":
 /// "Type"} inside one file, {"asset": "path"} in the resource store,
-/// {"instance": id} to a live object, null to nothing.
+/// {"asset": "path", "sub": "name"} to an object inside an asset (a mixer's
+/// group: see Resources::RegisterSubAssetFinder), {"instance": id} to a live
+/// object, null to nothing. A missing asset or sub-object is an error naming
+/// the path (and the sub name); the field then keeps its value.
 class FieldReadContext {
 public:
     virtual ~FieldReadContext() = default;
@@ -41,12 +44,33 @@ public:
     virtual Json WriteReference(const Object* target);
 };
 
+/// Writes references as a data file holds them, so a field read from a file
+/// writes back the same JSON: an asset loaded by path from the resource
+/// store as {"asset": path}, an object inside such an asset as {"asset":
+/// path, "sub": name} (the name its finder gives); anything else in the
+/// default form.
+class AssetFileWriteContext : public FieldWriteContext {
+public:
+    Json WriteReference(const Object* target) override;
+};
+
 namespace detail {
 /// Loads an asset by resource path for {"asset": ...} references; filled in by
 /// the resource store at start-up (the core cannot see it).
 using AssetLoader = Object* (*)(const std::string& path, const TypeInfo* expected);
 void SetAssetLoader(AssetLoader loader);
 Object* LoadAssetForReference(const std::string& path, const TypeInfo* expected);
+/// The same for {"asset": path, "sub": name}: the object or nullptr with
+/// `error` set.
+using SubAssetLoader = Object* (*)(const std::string& path, const std::string& subName, const TypeInfo* expected,
+                                   std::string& error);
+void SetSubAssetLoader(SubAssetLoader loader);
+Object* LoadSubAssetForReference(const std::string& path, const std::string& subName, const TypeInfo* expected,
+                                 std::string& error);
+/// The file form of a reference to an asset or sub-asset; null when `target`
+/// is neither (filled in by the resource store).
+using AssetReferenceWriter = Json (*)(const Object& target);
+void SetAssetReferenceWriter(AssetReferenceWriter writer);
 }  // namespace detail
 
 // ---- Enumerations ---------------------------------------------------------

@@ -30,9 +30,15 @@ struct LoaderEntry {
     Resources::Loader load;
 };
 
+struct SubAssetEntry {
+    const TypeInfo* assetType;
+    Resources::SubAssetFinder finder;
+};
+
 struct Store {
     std::vector<LoaderEntry> loaders;                       // sorted by extension, then type name
     std::map<std::string, Ref<Object>, std::less<>> cache;  // "Config/GameData.asset.json" -> asset
+    std::vector<SubAssetEntry> subAssetFinders;             // registration order
 };
 
 Store& S() {
@@ -108,11 +114,58 @@ Object* LoadForReference(const std::string& path, const TypeInfo* expected) {
     return Resources::Load(path, expected ? *expected : Object::StaticType());
 }
 
+// The finder of the asset's type, else of its nearest registered base.
+const Resources::SubAssetFinder* FinderFor(const TypeInfo& assetType) {
+    for (const TypeInfo* type = &assetType; type; type = type->base())
+        for (const SubAssetEntry& entry : S().subAssetFinders)
+            if (entry.assetType == type) return &entry.finder;
+    return nullptr;
+}
+
+Object* FindSubAsset(const std::string& path, const std::string& subName, const TypeInfo* expected, std::string& error) {
+    Object* asset = Resources::Load(path, Object::StaticType());
+    if (!asset) {
+        error = "asset '" + path + "' not found";
+        return nullptr;
+    }
+    const Resources::SubAssetFinder* finder = FinderFor(asset->GetType());
+    if (!finder || !finder->find) {
+        error = "asset '" + path + "' (" + asset->GetType().shortName() + ") holds no named objects; drop 'sub'";
+        return nullptr;
+    }
+    Object* sub = finder->find(*asset, subName);
+    if (!sub) {
+        error = "asset '" + path + "' has no '" + subName + "'";
+        return nullptr;
+    }
+    if (expected && !sub->GetType().IsA(*expected)) {
+        error = "'" + subName + "' in asset '" + path + "' is a " + sub->GetType().shortName() + ", not a " +
+                expected->shortName();
+        return nullptr;
+    }
+    return sub;
+}
+
+Json WriteAssetReference(const Object& target) {
+    if (std::string path = Resources::PathOf(target); !path.empty()) return Json{{"asset", path}};
+    for (const SubAssetEntry& entry : S().subAssetFinders) {
+        const Resources::SubAssetFinder& finder = entry.finder;
+        if (!finder.ownerOf || !finder.subType || !target.GetType().IsA(*finder.subType)) continue;
+        std::string name;
+        const Object* owner = finder.ownerOf(target, name);
+        if (!owner) continue;
+        if (std::string path = Resources::PathOf(*owner); !path.empty()) return Json{{"asset", path}, {"sub", name}};
+    }
+    return nullptr;
+}
+
 const bool kRegistered = [] {
     for (const char* ext : {".txt", ".json", ".bytes", ".csv", ".xml"})
         Resources::RegisterLoader(ext, TextAsset::StaticType(), &LoadTextFile);
     Resources::RegisterLoader(".asset.json", ScriptableObject::StaticType(), &LoadDataAssetFile);
     detail::SetAssetLoader(&LoadForReference);
+    detail::SetSubAssetLoader(&FindSubAsset);
+    detail::SetAssetReferenceWriter(&WriteAssetReference);
     Engine::RegisterStaticReset([] { Resources::Reset(); });
     return true;
 }();
@@ -180,6 +233,25 @@ bool Resources::Exists(std::string_view path) {
         if (CachedAsset(resourcePath + loader.extension) || fs::is_regular_file(RootFolder() + "/" + resourcePath + loader.extension, ec))
             return true;
     return false;
+}
+
+void Resources::RegisterSubAssetFinder(const TypeInfo& assetType, SubAssetFinder finder) {
+    auto& finders = S().subAssetFinders;
+    std::erase_if(finders, [&](const SubAssetEntry& e) { return e.assetType == &assetType; });
+    finders.push_back({&assetType, std::move(finder)});
+}
+
+Object* Resources::LoadSubAsset(std::string_view path, std::string_view subName, const TypeInfo& type) {
+    std::string ignored;
+    return FindSubAsset(Normalise(path), std::string(subName), &type, ignored);
+}
+
+std::string Resources::PathOf(const Object& asset) {
+    for (const auto& [key, ref] : S().cache) {
+        if (!ref.IsSame(&asset) || !ref) continue;
+        if (const LoaderEntry* loader = LoaderForFile(key)) return key.substr(0, key.size() - loader->extension.size());
+    }
+    return {};
 }
 
 void Resources::UnloadAsset(Object* asset) {

@@ -63,6 +63,39 @@ public:
     /// Whether some loader has a file for this path (nothing is loaded).
     static bool Exists(std::string_view path);
 
+    /// Sub-assets: objects that live inside one asset file and are named by it
+    /// (the groups of an AudioMixer). A data file names one as
+    ///     {"asset": "Audio/GameMixer", "sub": "SFX/GUI"}
+    /// 1. the asset at the path is loaded, whatever its type;
+    /// 2. the finder registered for the asset's type (or its nearest
+    ///    registered base) picks the named object;
+    /// 3. the field takes it when it fits the field's type.
+    /// A missing asset, an asset type without a finder, an unknown name or an
+    /// object of another type is an error naming the path and the name.
+    struct SubAssetFinder {
+        /// The type of the objects it finds.
+        const TypeInfo* subType = nullptr;
+        /// The object called `name` inside `asset`, or nullptr.
+        std::function<Object*(Object& asset, std::string_view name)> find;
+        /// The asset that holds `sub`, with `sub`'s name in `outName` (the
+        /// name `find` takes back); nullptr when `sub` belongs to none.
+        std::function<Object*(const Object& sub, std::string& outName)> ownerOf;
+    };
+    /// Registered once per asset type, at start-up; a second registration
+    /// replaces the first.
+    static void RegisterSubAssetFinder(const TypeInfo& assetType, SubAssetFinder finder);
+
+    /// The object named `subName` inside the asset at `path`, when it is a
+    /// `type`; otherwise nullptr without a message (as Load). A loan.
+    static Object* LoadSubAsset(std::string_view path, std::string_view subName, const TypeInfo& type);
+    template <class T> static T* LoadSubAsset(std::string_view path, std::string_view subName) {
+        return static_cast<T*>(LoadSubAsset(path, subName, T::StaticType()));
+    }
+
+    /// The path an asset was loaded by ("Audio/GameMixer"); empty when it is
+    /// not in the store (made in code, unloaded, destroyed).
+    static std::string PathOf(const Object& asset);
+
     /// Destroys a loaded asset now and forgets it; the next Load reads the
     /// file again. Refs to it turn absent. Scene objects are refused (an error).
     static void UnloadAsset(Object* asset);

@@ -22,6 +22,9 @@ struct WaitSeconds { float seconds = 0.0f; };          // game time: stops at ti
 struct WaitRealSeconds { float seconds = 0.0f; };      // unscaled time: goes on at time scale 0
 struct WaitFixedStep {};                               // after the next physics step
 struct WaitEndOfFrame {};                              // after rendering of this frame
+// g++ 12 can destroy a lambda temporary inside a co_await expression too early
+// when the lambda captures an object with a destructor by copy (a shared_ptr):
+// build such a wait as a named local first (`WaitUntil wait{...}; co_await wait;`).
 struct WaitUntil { std::function<bool()> predicate; }; // checked once per frame
 struct WaitWhile { std::function<bool()> predicate; };
 

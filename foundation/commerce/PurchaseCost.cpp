@@ -2,6 +2,9 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Debug.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 
 #include <stdexcept>
 
@@ -64,6 +67,30 @@ std::string PurchaseCost::ButtonLabel(const std::string& rvAdText) const {
     }
     kiln::Debug::LogError(std::string(LOG_TAG) + "SetupPurchaseButtonHelper: Unexpected cost type: " + TypeText(_type));
     return {};
+}
+
+void PurchaseCost::SetupPurchaseButtonHelper(const std::vector<kiln::Ref<kiln::Image>>& buttonImages,
+                                             const SpriteTable* buttonSprites, kiln::Text* costText,
+                                             const PurchaseCost& cost, const std::string& rvAdText) {
+    if (!buttonImages.empty()) {
+        static const std::vector<kiln::Ref<kiln::Sprite>> kNoSprites;
+        const std::vector<kiln::Ref<kiln::Sprite>>* sprites = &kNoSprites;
+        if (buttonSprites) {
+            const auto entry = buttonSprites->find(cost._pType());
+            if (entry != buttonSprites->end()) sprites = &entry->second;
+        }
+        KILN_ASSERT(sprites == &kNoSprites || sprites->size() >= buttonImages.size(),
+                    "give every button image a sprite entry (an absent Ref for none)");
+        for (std::size_t i = 0; i < buttonImages.size(); ++i) {
+            kiln::Image* image = buttonImages[i].Get();
+            if (!image) continue;
+            kiln::Sprite* sprite = i < sprites->size() ? (*sprites)[i].Get() : nullptr;
+            image->SetSprite(sprite);
+            image->SetEnabled(sprite != nullptr);
+        }
+    }
+    const std::string label = cost.ButtonLabel(rvAdText);
+    if (costText) costText->SetText(label);
 }
 
 }  // namespace PelkoEngine

@@ -1,7 +1,17 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
+
+namespace kiln {
+class Image;
+class Sprite;
+class Text;
+}  // namespace kiln
 
 namespace PelkoEngine {
 
@@ -42,6 +52,21 @@ public:
     /// error "[PurchaseCost] SetupPurchaseButtonHelper: Unexpected cost type:
     /// <type name, or its number>".
     std::string ButtonLabel(const std::string& rvAdText) const;
+
+    using SpriteTable = std::map<EType, std::vector<kiln::Ref<kiln::Sprite>>>;
+
+    /// Dresses a purchase button for `cost`:
+    ///  1. when buttonImages has entries, the sprite list of the cost's type
+    ///     is taken from buttonSprites (nullptr: no table; a type without an
+    ///     entry: no sprites); image i (when set) gets sprite i and is enabled
+    ///     exactly when that sprite is present. A sprite list shorter than the
+    ///     image list is a programming error (assert); the images past its end
+    ///     are treated as having no sprite;
+    ///  2. costText (when set) shows ButtonLabel(rvAdText), which logs the
+    ///     error for a type that has no label.
+    static void SetupPurchaseButtonHelper(const std::vector<kiln::Ref<kiln::Image>>& buttonImages,
+                                          const SpriteTable* buttonSprites, kiln::Text* costText,
+                                          const PurchaseCost& cost, const std::string& rvAdText);
 
     bool operator==(const PurchaseCost& other) const = default;
 

@@ -10,6 +10,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/runtime/Debug.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 #include "foundation/math/MathHelper.h"
 #include "foundation/physics/PhysicsHelper.h"
@@ -98,6 +101,28 @@ Vector3 WrapAngles(Vector3 v) {
 }
 
 // --- Rectangles ---------------------------------------------------------------
+
+Rect GetScreenSpaceRect(const kiln::RectTransform& rt, bool isZeroBottom) {
+    (void)isZeroBottom;
+    Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    Vector3 min = corners[0];
+    Vector3 max = corners[0];
+    for (const Vector3& corner : corners) {
+        min = Vector3::Min(min, corner);
+        max = Vector3::Max(max, corner);
+    }
+    const kiln::Canvas* canvas = rt.GetComponentInParent<kiln::Canvas>(true);
+    const kiln::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (root && root->renderMode() == kiln::Canvas::RenderMode::ScreenSpaceCamera) {
+        if (const Camera* camera = root->worldCamera()) {
+            const Vector2 screenMin = kiln::RectTransformUtility::WorldToScreenPoint(camera, min);
+            const Vector2 screenMax = kiln::RectTransformUtility::WorldToScreenPoint(camera, max);
+            return {screenMin.x, screenMin.y, screenMax.x - screenMin.x, screenMax.y - screenMin.y};
+        }
+    }
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
 
 Rect Translate(const Rect& rect, float x, float y) { return {rect.x + x, rect.y + y, rect.width, rect.height}; }
 Rect Translate(const Rect& rect, Vector2 offset) { return Translate(rect, offset.x, offset.y); }

@@ -15,6 +15,7 @@
 
 namespace kiln {
 class Camera;
+class RectTransform;
 class Rigidbody;
 class Transform;
 }  // namespace kiln
@@ -49,6 +50,16 @@ kiln::Vector3 WrapAngles(kiln::Vector3 v);
 
 // --- Rectangles (x, y, width, height) -----------------------------------------
 
+/// The screen rectangle of a canvas element: the bounding box of its four
+/// world corners, with both box corners taken to screen pixels (y = 0 at the
+/// bottom) through the camera when the element's canvas renders in camera
+/// screen space with a camera (judged at the nearest canvas' root);
+/// otherwise the world x, y as they are (pixels on overlay canvases). The
+/// flag isZeroBottom does not change the result: screen points always have
+/// y = 0 at the bottom. The world box is taken before the projection, so the
+/// result is exact for a camera that faces the canvas unturned (the usual
+/// interface camera) and approximate for a turned one.
+kiln::Rect GetScreenSpaceRect(const kiln::RectTransform& rt, bool isZeroBottom);
 kiln::Rect Translate(const kiln::Rect& rect, float x, float y);
 kiln::Rect Translate(const kiln::Rect& rect, kiln::Vector2 offset);
 /// The smallest rectangle holding both.

@@ -1,5 +1,10 @@
 #include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/test/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 
 #include "foundation/commerce/PurchaseCost.h"
 
@@ -7,6 +12,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +75,69 @@ TEST(PurchaseCostTest, IsARegisteredValueRecord) {
     std::string error;
     ASSERT_TRUE(kiln::FieldCodec<PurchaseCost>::Read(json, read, reader, error)) << error;
     EXPECT_EQ(read, original);
+}
+
+// A purchase button: two images (background and currency icon) and a label.
+class PurchaseButtonTest : public ::testing::Test {
+protected:
+    PurchaseButtonTest() {
+        for (const char* name : {"Background", "Icon"}) {
+            kiln::GameObject& object = world.CreateObject(name);
+            images.push_back(object.AddComponent<kiln::Image>());
+        }
+        label = world.CreateObject("Label").AddComponent<kiln::Text>();
+        label->SetText("old");
+        coin = kiln::Sprite::Create(nullptr, {0, 0, 8, 8});
+        gem = kiln::Sprite::Create(nullptr, {0, 0, 8, 8});
+        sprites[EType::SOFT_CURRENCY] = {coin, coin};
+        sprites[EType::HARD_CURRENCY] = {gem, nullptr};
+    }
+
+    void Setup(const PurchaseCost& cost, const PurchaseCost::SpriteTable* table) {
+        PurchaseCost::SetupPurchaseButtonHelper(images, table, label.Get(), cost, "FREE");
+    }
+
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    std::vector<kiln::Ref<kiln::Image>> images;
+    kiln::Ref<kiln::Text> label;
+    kiln::Ref<kiln::Sprite> coin;
+    kiln::Ref<kiln::Sprite> gem;
+    PurchaseCost::SpriteTable sprites;
+};
+
+TEST_F(PurchaseButtonTest, ImagesTakeTheSpritesOfTheCostTypeAndShowOnlyWithASprite) {
+    Setup(Cost(EType::HARD_CURRENCY, 40), &sprites);
+    EXPECT_TRUE(images[0]->sprite() == gem.Get());
+    EXPECT_TRUE(images[0]->enabled());
+    EXPECT_EQ(images[1]->sprite(), nullptr);
+    EXPECT_FALSE(images[1]->enabled());
+    EXPECT_EQ(label->text(), "40");
+
+    // A type without sprites hides every image; the label still follows the cost.
+    Setup(Cost(EType::REAL_CURRENCY, 0, "pack"), &sprites);
+    EXPECT_FALSE(images[0]->enabled());
+    EXPECT_FALSE(images[1]->enabled());
+    EXPECT_EQ(label->text(), "$2.99");
+
+    Setup(Cost(EType::SOFT_CURRENCY, 7), &sprites);
+    EXPECT_TRUE(images[0]->enabled());
+    EXPECT_TRUE(images[1]->enabled());
+}
+
+TEST_F(PurchaseButtonTest, WithoutASpriteTableEveryImageIsHidden) {
+    Setup(Cost(EType::REWARD_VIDEO_AD, 0, {}, "rv"), nullptr);
+    EXPECT_FALSE(images[0]->enabled());
+    EXPECT_FALSE(images[1]->enabled());
+    EXPECT_EQ(label->text(), "FREE");
+}
+
+TEST_F(PurchaseButtonTest, AnUnlabelledCostLogsAndClearsTheLabel) {
+    kiln::DestroyImmediate(&images[1]->gameObject());   // an absent image is skipped
+    Setup(PurchaseCost::NULL_, &sprites);
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "[PurchaseCost] SetupPurchaseButtonHelper: Unexpected cost type: NULL"), 1);
+    EXPECT_EQ(label->text(), "");
+    EXPECT_FALSE(images[0]->enabled());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/platform/Screen.h"
 #include "engine/test/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 #include "foundation/math/MathHelper.h"
 
@@ -269,6 +272,55 @@ TEST_F(GeometryJointChainTest, GuardWithoutFramesRestoresAtOnceAndMoveWithoutHos
     EXPECT_EQ(log.Count(kiln::LogType::Warning, "[Extensions] MoveTo"), 1);
     EXPECT_TRUE(Near(b->position(), {1, 5, 0}));
     EXPECT_FLOAT_EQ(joint->breakForce(), 50);
+}
+
+// An element of 200 x 100 canvas units at (100, 50) from the centre of a
+// root canvas, on an 800 x 600 screen.
+struct ScreenRectCase {
+    const char* name;
+    kiln::Canvas::RenderMode mode;
+    bool withCamera;
+    float scaleFactor;
+    Rect expected;
+};
+
+TEST(GeometryExtensionsTest, ScreenSpaceRectIsThePixelBoxOfTheElementForEveryCanvasMode) {
+    const ScreenRectCase cases[] = {
+        {"overlay", kiln::Canvas::RenderMode::ScreenSpaceOverlay, false, 1.0f, {400, 300, 200, 100}},
+        {"overlay scaled", kiln::Canvas::RenderMode::ScreenSpaceOverlay, false, 2.0f, {400, 300, 400, 200}},
+        {"camera", kiln::Canvas::RenderMode::ScreenSpaceCamera, true, 1.0f, {400, 300, 200, 100}},
+        {"camera scaled", kiln::Canvas::RenderMode::ScreenSpaceCamera, true, 2.0f, {400, 300, 400, 200}},
+        {"camera canvas without camera", kiln::Canvas::RenderMode::ScreenSpaceCamera, false, 1.0f, {400, 300, 200, 100}},
+    };
+    for (const ScreenRectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kiln::test::World world;
+        kiln::Screen::SetResolution(800, 600);
+        kiln::GameObject& canvasObject = world.CreateObject("Canvas");
+        kiln::Canvas* canvas = canvasObject.AddComponent<kiln::Canvas>();
+        canvas->SetRenderMode(c.mode);
+        canvas->SetScaleFactor(c.scaleFactor);
+        if (c.withCamera) {
+            kiln::GameObject& cameraObject = world.CreateObject("UICamera");
+            cameraObject.transform().SetPosition({5, -3, 2});
+            canvas->SetWorldCamera(cameraObject.AddComponent<Camera>());
+            canvas->SetPlaneDistance(10.0f);
+        }
+        kiln::GameObject& element = world.CreateObject("Element");
+        element.transform().SetParent(&canvasObject.transform(), false);
+        kiln::RectTransform& rt = kiln::RectTransform::Ensure(element);
+        rt.SetSizeDelta({200, 100});
+        rt.SetAnchoredPosition({100, 50});
+        kiln::Canvas::ForceUpdateCanvases();
+
+        for (const bool isZeroBottom : {true, false}) {
+            const Rect rect = Extensions::GetScreenSpaceRect(rt, isZeroBottom);
+            EXPECT_NEAR(rect.x, c.expected.x, 0.05f);
+            EXPECT_NEAR(rect.y, c.expected.y, 0.05f);
+            EXPECT_NEAR(rect.width, c.expected.width, 0.05f);
+            EXPECT_NEAR(rect.height, c.expected.height, 0.05f);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "engine/ui/HorizontalLayoutGroup.h"
+
+namespace kiln {
+
+HorizontalLayoutGroup::HorizontalLayoutGroup() = default;
+HorizontalLayoutGroup::~HorizontalLayoutGroup() = default;
+
+}  // namespace kiln

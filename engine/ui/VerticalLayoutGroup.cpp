@@ -1,0 +1,8 @@
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace kiln {
+
+VerticalLayoutGroup::VerticalLayoutGroup() = default;
+VerticalLayoutGroup::~VerticalLayoutGroup() = default;
+
+}  // namespace kiln
