@@ -217,12 +217,7 @@ void Material::CopyPropertiesFromMaterial(const Material& source) {
 
 std::unique_ptr<Material> Material::FromJsonText(std::string_view text, const std::string& source) {
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        Debug::LogError(source + ": malformed JSON: " + e.what());
-        return nullptr;
-    }
+    if (!ParseJsonDocument(text, source, document)) return nullptr;
     if (!document.is_object()) {
         Debug::LogError(source + ": expected a JSON object {\"shader\": ..., \"colors\": {...}}");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "engine/render/detail/PrimitiveMeshes.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/resources/FileText.h"
 #include "engine/runtime/Debug.h"
 
 #include <nlohmann/json.hpp>
@@ -275,12 +276,7 @@ struct ObjReader {
 
 std::unique_ptr<Mesh> ReadMeshJson(std::string_view text, const std::string& source) {
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        Debug::LogError(source + ": malformed JSON: " + e.what());
-        return nullptr;
-    }
+    if (!ParseJsonDocument(text, source, document)) return nullptr;
     if (!document.is_object()) {
         Debug::LogError(source + ": expected a JSON object {\"vertices\": [...], \"triangles\": [...]}");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "engine/resources/ScriptableObject.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/resources/FileText.h"
 #include "engine/runtime/Debug.h"
 
 namespace kiln::detail {
@@ -43,12 +44,7 @@ void ReadFields(const Json& fields, ScriptableObject& asset, const std::string& 
 
 std::unique_ptr<ScriptableObject> ReadDataAssetText(std::string_view text, const std::string& source) {
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        Debug::LogError(source + ": malformed JSON: " + e.what());
-        return nullptr;
-    }
+    if (!ParseJsonDocument(text, source, document)) return nullptr;
     return ReadDataAsset(document, source);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
 
@@ -419,12 +420,7 @@ private:
 
 std::shared_ptr<const SceneData> SceneCompiler::CompileText(std::string_view text, const std::string& source, Kind kind) {
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        Debug::LogError(source + ": malformed JSON: " + e.what());
-        return nullptr;
-    }
+    if (!ParseJsonDocument(text, source, document)) return nullptr;
     return Compile(document, source, kind);
 }
 
