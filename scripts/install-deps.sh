@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config git
   libsdl2-dev nlohmann-json3-dev libsqlite3-dev libepoxy-dev
   libbullet-dev librecast-dev libpugixml-dev
-  libstb-dev fonts-dejavu-core libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  libstb-dev libimgui-dev fonts-dejavu-core libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
 )
