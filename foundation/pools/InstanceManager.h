@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 #include "foundation/init/InitialisationProxy.h"
 #include "foundation/init/InitialisationState.h"
@@ -261,16 +261,12 @@ public:
     static constexpr const char* LOG_TAG = "[InstanceManager] ";
 
     /// The registered manager, or nullptr. A loan for the current block.
-    static SingletonT* _pInstance() {
-        TrackStatics();
-        return _instance.Get();
-    }
+    static SingletonT* _pInstance() { return _instance.Get(); }
 
 protected:
     InstanceManager() = default;
 
     void Awake() override {
-        TrackStatics();
         if (_instance) {
             detail::DestroyObjectOf(*this);
             return;
@@ -283,15 +279,7 @@ protected:
     }
 
 private:
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] { _instance.Reset(); });
-            return true;
-        }();
-        (void)tracked;
-    }
-
-    inline static kiln::Ref<SingletonT> _instance;
+    inline static kiln::StaticRef<SingletonT> _instance;
 };
 
 }  // namespace PelkoEngine

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 #include "foundation/pools/PrefabPool.h"
 
@@ -45,7 +45,6 @@ public:
 
     /// The pool, made on first access. A loan for the current block.
     static PoolType* _pInstance() {
-        TrackStatics();
         if (PoolType* pool = _sInstance.Get()) return pool;
         kiln::GameObject& object = detail::CreateKeptObject(PoolType::StaticType().shortName());
         _sInstance = object.AddComponent<PoolType>();
@@ -76,15 +75,7 @@ protected:
     }
 
 private:
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] { _sInstance.Reset(); });
-            return true;
-        }();
-        (void)tracked;
-    }
-
-    inline static kiln::Ref<PoolType> _sInstance;
+    inline static kiln::StaticRef<PoolType> _sInstance;
 };
 
 }  // namespace PelkoEngine

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 #include <string>
 
@@ -26,24 +26,12 @@ public:
     /// "Overwritten pre-existing singleton reference for <full type name>" is
     /// logged first. Null clears the slot without a warning.
     static void Register(T* instance) {
-        TrackStatics();
         if (instance && _instance.IsSet()) PelkoEngine::detail::LogFacadeOverwritten(T::StaticType().fullName());
         _instance = instance;
     }
     /// The instance last registered; absent when none, or once destroyed.
-    static kiln::Ref<T> Instance() {
-        TrackStatics();
-        return _instance;
-    }
+    static kiln::Ref<T> Instance() { return _instance; }
 
 private:
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] { _instance.Reset(); });
-            return true;
-        }();
-        (void)tracked;
-    }
-
-    inline static kiln::Ref<T> _instance;
+    inline static kiln::StaticRef<T> _instance;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/resources/ScriptableObject.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 namespace PelkoEngine::detail {
 /// The data asset of `type` for a scriptable singleton: the resource-store
@@ -27,12 +27,10 @@ class PelkoScriptableSingleton : public kiln::ScriptableObject {
 
 public:
     static bool _pExists() {
-        TrackStatics();
         return static_cast<bool>(_instance);
     }
     /// The held instance; the pointer is a loan for the current block.
     static T* _pInstance() {
-        TrackStatics();
         if (!_instance) {
             auto* taken = static_cast<T*>(PelkoEngine::detail::TakeUpScriptableSingleton(T::StaticType()));
             _instance = taken;
@@ -46,13 +44,5 @@ protected:
     virtual void Initialise() {}
 
 private:
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] { _instance.Reset(); });
-            return true;
-        }();
-        (void)tracked;
-    }
-
-    inline static kiln::Ref<T> _instance;
+    inline static kiln::StaticRef<T> _instance;
 };

@@ -1,19 +1,13 @@
 #include "presentation/input/OverridableInput.h"
 
-#include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 namespace PelkoEngine {
 
 namespace {
 
-kiln::Ref<OverridableInput>& InstanceSlot() {
-    static kiln::Ref<OverridableInput> instance;
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] { instance.Reset(); });
-        return true;
-    }();
-    (void)tracked;
+kiln::StaticRef<OverridableInput>& InstanceSlot() {
+    static kiln::StaticRef<OverridableInput> instance;
     return instance;
 }
 

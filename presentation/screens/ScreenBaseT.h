@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/StaticRef.h"
 
 #include "presentation/screens/ScreenBase.h"
 
@@ -18,12 +18,8 @@ class ScreenBaseT : public ScreenBase {
 
 public:
     /// The last registered T, or nullptr. A loan.
-    static T* _pInstance() {
-        TrackStatics();
-        return _instance.Get();
-    }
+    static T* _pInstance() { return _instance.Get(); }
     static void _pInstance(T* value) {
-        TrackStatics();
         _instance = value;
     }
 
@@ -36,13 +32,5 @@ protected:
     }
 
 private:
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] { _instance.Reset(); });
-            return true;
-        }();
-        (void)tracked;
-    }
-
-    inline static kiln::Ref<T> _instance;
+    inline static kiln::StaticRef<T> _instance;
 };
