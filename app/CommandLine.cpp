@@ -18,6 +18,9 @@ const char* CommandLine::Usage() {
            "  --seed N          seed of the random source (default 0)\n"
            "  --scene NAME      first scene to load (default Boot)\n"
            "  --data-dir DIR    where the preference store and logs live\n"
+           "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
+           "                    or when the game quits); needs a window: a headless run\n"
+           "                    stops at once with an error and exit code 1\n"
            "  --help            show this text\n";
 }
 
@@ -59,6 +62,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.dataDir = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            cl.screenshot = *v;
         } else if (a == "--scene") {
             const std::string* v = value("--scene");
             if (!v) return std::nullopt;

@@ -15,6 +15,7 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::string dataDir;
     std::string scene = "Boot";
+    std::string screenshot;         // empty: none; else the PNG written after the last frame (needs a window)
 
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
     static const char* Usage();

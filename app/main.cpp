@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
         kiln::Debug::LogWarning("No window could be opened; running headless.");
         headless = true;
     }
+    // A screenshot is what the window shows; headless there is nothing to read.
+    if (headless && !options.screenshot.empty()) {
+        std::fprintf(stderr, "hatdash: --screenshot needs a window, and this run is headless (no display, --headless, or no window could open)\n");
+        kiln::Window::Close();
+        return 1;
+    }
 
     kiln::EngineConfig config;
     config.headless = headless;
@@ -82,6 +89,7 @@ int main(int argc, char** argv) {
     constexpr double kHeadlessFrame = 1.0 / 60.0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    bool screenshotWritten = false;
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         double dt = kHeadlessFrame;
         if (!headless) {
@@ -90,14 +98,24 @@ int main(int argc, char** argv) {
             last = now;
         }
         kiln::Engine::RunFrame(dt);
-        // After the whole frame, so the GUI phase draws over the scene.
-        if (!headless) kiln::Window::Present();
         if (kiln::Input::quitRequested()) kiln::Application::Quit();
         if (gStopSignal) kiln::Application::Quit();
+        const bool lastFrame = kiln::Application::quitRequested() || (options.frames >= 0 && frame + 1 >= options.frames);
+        // Read back before Present: the back buffer is undefined after a swap.
+        if (lastFrame && !options.screenshot.empty()) screenshotWritten = kiln::FrameRenderer::SaveScreenshot(options.screenshot);
+        // After the whole frame, so the GUI phase draws over the scene.
+        if (!headless) kiln::Window::Present();
         if (kiln::Application::quitRequested()) break;
     }
 
     kiln::Engine::Shutdown();
     kiln::Window::Close();
+    if (!options.screenshot.empty()) {
+        if (!screenshotWritten) {
+            std::fprintf(stderr, "hatdash: no screenshot was written to '%s'\n", options.screenshot.c_str());
+            return 1;
+        }
+        std::printf("hatdash: screenshot written to '%s'\n", options.screenshot.c_str());
+    }
     return 0;
 }

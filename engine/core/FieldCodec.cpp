@@ -1,5 +1,7 @@
 #include "engine/core/FieldCodec.h"
 
+#include "engine/runtime/Debug.h"
+
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -36,6 +38,28 @@ bool FieldReadContext::ResolveReference(const Json& value, const TypeInfo* expec
     }
     error = "a reference here must be {\"asset\": path} or {\"instance\": id}";
     return false;
+}
+
+std::string FieldReadContext::DescribePath() const {
+    std::string text = _location;
+    auto append = [&text](std::string_view part) {
+        if (!text.empty()) text += ": ";
+        text += part;
+    };
+    for (const PathStep& step : _path) {
+        if (step.member.empty()) append("element " + std::to_string(step.element));
+        else if (!step.record.empty()) append(std::string(step.record) + "." + std::string(step.member));
+        else {
+            if (_location.empty() && step.object) append(step.object->ToString());
+            append("field '" + std::string(step.member) + "'");
+        }
+    }
+    return text;
+}
+
+void FieldReadContext::ReportSkippedPart(const std::string& problem) {
+    const std::string path = DescribePath();
+    Debug::LogError(path.empty() ? problem : path + ": " + problem);
 }
 
 Json FieldWriteContext::WriteReference(const Object* target) {
@@ -186,9 +210,14 @@ bool ReadRecord(std::type_index type, void* record, const Json& j, FieldReadCont
     for (const FieldInfo& f : info->fields) {
         auto it = j.find(f.name);
         if (it == j.end()) continue;   // absent members keep their defaults
-        std::string inner;
-        if (!f.read(record, *it, context, inner)) {
-            error = info->name + "." + f.name + ": " + inner;
+        ReadStep step(context, {info->name, f.name, 0, nullptr});
+        std::string problem;
+        if (f.read(record, *it, context, problem)) continue;
+        // Outside data: like an object's field, a bad member keeps its value
+        // (each member reads into a copy first) and the others still read.
+        if (context.skipsBadParts()) context.ReportSkippedPart(problem);
+        else {
+            error = info->name + "." + f.name + ": " + problem;
             return false;
         }
     }

@@ -13,9 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -29,12 +31,56 @@ namespace kiln {
 /// group: see Resources::RegisterSubAssetFinder), {"instance": id} to a live
 /// object, null to nothing. A missing asset or sub-object is an error naming
 /// the path (and the sub name); the field then keeps its value.
+///
+/// By default a bad vector element or record member fails the whole value,
+/// which is then left as it was (reflection writes refuse a wrong shape as a
+/// whole). A reader of outside data calls SkipBadParts: the bad part is then
+/// skipped (an element) or keeps its value (a member) while the rest is
+/// read, and each is one error naming the location, the path and the reason:
+///     "Scenes/Race.scene.json: object 'Track': field 'gates': element 2: expected an integer, found a string"
 class FieldReadContext {
 public:
+    /// One step of the path to the part being read: a field of an object
+    /// (`object` set, shown as "field 'member'"), a record member ("Prize.xp")
+    /// or, with `member` empty, a vector element ("element 2"). The views
+    /// must outlive the step.
+    struct PathStep {
+        std::string_view record;
+        std::string_view member;
+        std::size_t element = 0;
+        const Object* object = nullptr;
+    };
+
     virtual ~FieldReadContext() = default;
     /// The referenced object (or nullptr for null); false with `error` set when
     /// the reference cannot be resolved. `expected` may be null (any type).
     virtual bool ResolveReference(const Json& value, const TypeInfo* expected, Object*& outObject, std::string& error);
+
+    /// Switches to reading outside data (see above). `location` is where the
+    /// values come from, the file and object as the caller names them in its
+    /// own errors; empty: the object being read names itself. May be called
+    /// again between fields to move the location on.
+    void SkipBadParts(std::string location) {
+        _skipBadParts = true;
+        _location = std::move(location);
+    }
+    bool skipsBadParts() const { return _skipBadParts; }
+    const std::string& location() const { return _location; }
+
+    /// A part left out of the value being read (SkipBadParts only); the
+    /// default logs one error "location: path: problem".
+    virtual void ReportSkippedPart(const std::string& problem);
+    /// "location: field 'gates': element 2" for the part being read now.
+    std::string DescribePath() const;
+
+    // Codecs only: the path is pushed and popped around each part (ReadStep).
+    void PushStep(const PathStep& step) { _path.push_back(step); }
+    void PopStep() { _path.pop_back(); }
+
+private:
+    bool _skipBadParts = false;
+    std::string _location;
+    std::vector<PathStep> _path;
 };
 
 /// Writes references: the default form is {"instance": id} (or null).
@@ -71,6 +117,20 @@ Object* LoadSubAssetForReference(const std::string& path, const std::string& sub
 /// is neither (filled in by the resource store).
 using AssetReferenceWriter = Json (*)(const Object& target);
 void SetAssetReferenceWriter(AssetReferenceWriter writer);
+}  // namespace detail
+
+namespace detail {
+/// Keeps one step on a context's path while a part is read.
+class ReadStep final {
+public:
+    ReadStep(FieldReadContext& context, const FieldReadContext::PathStep& step) : _context(context) { _context.PushStep(step); }
+    ~ReadStep() { _context.PopStep(); }
+    ReadStep(const ReadStep&) = delete;
+    ReadStep& operator=(const ReadStep&) = delete;
+
+private:
+    FieldReadContext& _context;
+};
 }  // namespace detail
 
 // ---- Enumerations ---------------------------------------------------------
@@ -147,6 +207,12 @@ bool FieldCodec<T, V>::Read(const Json& j, T& out, FieldReadContext& context, st
         std::int64_t value = 0;
         if (!detail::ReadEnum(typeid(T), j, value, error)) return false;
         out = static_cast<T>(value);
+        return true;
+    } else if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+        // A record is replaced only by one that read, never left half-read.
+        T read = out;
+        if (!detail::ReadRecord(typeid(T), &read, j, context, error)) return false;
+        out = std::move(read);
         return true;
     } else {
         return detail::ReadRecord(typeid(T), &out, j, context, error);
@@ -296,12 +362,15 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> result;
         result.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
+            detail::ReadStep step(context, {{}, {}, i, nullptr});
             T element{};
-            if (!FieldCodec<T>::Read(j[i], element, context, error)) {
-                error = "element " + std::to_string(i) + ": " + error;
+            std::string problem;
+            if (FieldCodec<T>::Read(j[i], element, context, problem)) result.push_back(std::move(element));
+            else if (context.skipsBadParts()) context.ReportSkippedPart(problem);   // costs only itself
+            else {
+                error = "element " + std::to_string(i) + ": " + problem;
                 return false;
             }
-            result.push_back(std::move(element));
         }
         out = std::move(result);
         return true;
@@ -319,11 +388,20 @@ FieldInfo MakeFieldInfo(const char* name, M C::*member, FieldFlags flags) {
     static_assert(std::is_base_of_v<C, Owner>, "Field: the member must belong to the class or a base");
     FieldInfo info;
     info.name = name;
-    info.typeName = FieldCodec<M>::TypeName();
+    info.typeName = FieldTypeName(&FieldCodec<M>::TypeName);
     info.flags = flags;
     info.cppType = typeid(M);
     info.read = [member](void* owner, const Json& value, FieldReadContext& context, std::string& error) {
-        return FieldCodec<M>::Read(value, static_cast<Owner*>(owner)->*member, context, error);
+        M& target = static_cast<Owner*>(owner)->*member;
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+            // Read into a copy so a failure half-way leaves the member as it was.
+            M read = target;
+            if (!FieldCodec<M>::Read(value, read, context, error)) return false;
+            target = std::move(read);
+            return true;
+        } else {
+            return FieldCodec<M>::Read(value, target, context, error);
+        }
     };
     info.write = [member](const void* owner, FieldWriteContext& context) {
         return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member, context);
@@ -341,8 +419,10 @@ TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, M C::*member, FieldFlags
     auto read = std::move(info.read);
     auto write = std::move(info.write);
     auto address = std::move(info.address);
-    info.read = [read](void* owner, const Json& value, FieldReadContext& context, std::string& error) {
-        return read(static_cast<T*>(static_cast<Object*>(owner)), value, context, error);
+    info.read = [read, fieldName = info.name](void* owner, const Json& value, FieldReadContext& context, std::string& error) {
+        Object* object = static_cast<Object*>(owner);
+        detail::ReadStep step(context, {{}, fieldName, 0, object});
+        return read(static_cast<T*>(object), value, context, error);
     };
     info.write = [write](const void* owner, FieldWriteContext& context) {
         return write(static_cast<const T*>(static_cast<const Object*>(owner)), context);
@@ -380,7 +460,8 @@ namespace Reflection {
 /// The member's value as JSON; null when `object` has no such registered field.
 Json GetField(const Object& object, std::string_view fieldName);
 /// Sets a registered member from JSON; false with `error` set when the field
-/// is unknown or the value has the wrong shape (the member is then untouched).
+/// is unknown or the value has the wrong shape (the member is then untouched,
+/// even when only one vector element or record member is wrong). Never logs.
 bool SetField(Object& object, std::string_view fieldName, const Json& value, std::string* error = nullptr);
 }  // namespace Reflection
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <ostream>
 
 namespace kiln {
 
@@ -21,6 +22,8 @@ Registry& TheRegistry() {
     return *registry;
 }
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const FieldTypeName& name) { return out << name.Text(); }
 
 TypeInfo::TypeInfo(std::string fullName, const TypeInfo* base, std::type_index cppType)
     : _fullName(std::move(fullName)), _base(base), _cppType(cppType) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,15 +27,51 @@ enum class FieldFlags : unsigned {
 constexpr FieldFlags operator|(FieldFlags a, FieldFlags b) { return FieldFlags(unsigned(a) | unsigned(b)); }
 constexpr bool HasFlag(FieldFlags set, FieldFlags flag) { return (unsigned(set) & unsigned(flag)) != 0; }
 
+/// A field's type name ("float", "Ref<Transform>", "vector<Prize>", ...),
+/// looked up each time it is asked for, so a record or enumeration that
+/// registers after the field still shows its own name. Reads like a string.
+class FieldTypeName {
+public:
+    using Lookup = std::string (*)();
+    FieldTypeName() = default;
+    explicit FieldTypeName(Lookup lookup) : _lookup(lookup) {}
+    /// A fixed name; the conversion keeps `info.typeName = "..."` working.
+    FieldTypeName(std::string fixed) : _text(std::move(fixed)) {}
+    FieldTypeName(const char* fixed) : _text(fixed) {}
+
+    /// The name now; the reference and views of it stay valid until the next call.
+    const std::string& Text() const {
+        if (_lookup) _text = _lookup();
+        return _text;
+    }
+    operator const std::string&() const { return Text(); }
+    operator std::string_view() const { return Text(); }
+
+    friend bool operator==(const FieldTypeName& a, std::string_view b) { return a.Text() == b; }
+    friend std::string operator+(const std::string& a, const FieldTypeName& b) { return a + b.Text(); }
+    friend std::string operator+(const char* a, const FieldTypeName& b) { return a + b.Text(); }
+    friend std::string operator+(const FieldTypeName& a, const std::string& b) { return a.Text() + b; }
+    friend std::string operator+(const FieldTypeName& a, const char* b) { return a.Text() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const FieldTypeName& name);
+
+private:
+    Lookup _lookup = nullptr;
+    mutable std::string _text;
+};
+
 /// One registered member of a component, asset or plain record. Values cross
 /// the registry as JSON, so one path serves scene files, templates, copies of
 /// live objects and reflection by name.
 struct FieldInfo {
     std::string name;
-    std::string typeName;       // "float", "string", "Vector3", "Ref<Transform>", "vector<int>", ...
+    FieldTypeName typeName;
     FieldFlags flags = FieldFlags::None;
     /// Reads `value` into the member of `owner`; false (member untouched) when
-    /// the value has the wrong shape, with the reason in `error`.
+    /// the value has the wrong shape, with the reason in `error`. With
+    /// FieldReadContext::SkipBadParts a value that reads in part returns true:
+    /// a bad vector element is skipped and a bad record member keeps its
+    /// value, each reported once through the context. A member is never left
+    /// half-read.
     std::function<bool(void* owner, const Json& value, FieldReadContext& context, std::string& error)> read;
     std::function<Json(const void* owner, FieldWriteContext& context)> write;
     /// The member's address inside `owner` and its C++ type, for typed access.

@@ -9,16 +9,22 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/BoundsMath.h"
+#include "engine/render/detail/CanvasRenderer.h"
 #include "engine/render/detail/DrawQueue.h"
 #include "engine/render/detail/GlDevice.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace kiln {
@@ -30,8 +36,21 @@ std::vector<DrawCall>& Last() {
     return *calls;
 }
 
+void RenderHook() {
+    // Modules register their render hooks while statics start, in no set
+    // order; on its first run this one moves to the end, after the canvas
+    // layout pass. Only the first frame of a run can draw canvases with the
+    // previous layout (hooks run from a copy, so the move is safe).
+    static bool placedLast = false;
+    if (!placedLast) {
+        placedLast = true;
+        Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { RenderHook(); });
+    }
+    FrameRenderer::RenderFrame();
+}
+
 const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { FrameRenderer::RenderFrame(); });
+    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { RenderHook(); });
     Engine::RegisterStaticReset([] { Last().clear(); });
     return true;
 }();
@@ -159,6 +178,25 @@ Rect ToDrawable(Rect pixels, int drawableWidth, int drawableHeight) {
 
 const std::vector<DrawCall>& FrameRenderer::LastFrameDrawCalls() { return Last(); }
 
+bool FrameRenderer::SaveScreenshot(const std::string& path) {
+    if (!Window::isOpen()) return false;
+    const int w = Window::drawableWidth();
+    const int h = Window::drawableHeight();
+    if (w <= 0 || h <= 0) return false;
+    // RGB: blending leaves the back buffer's alpha meaningless, and what a
+    // player sees is opaque.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    // GL's rows run from the bottom, a PNG's from the top.
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) Debug::LogError("FrameRenderer: cannot write the screenshot '" + path + "'");
+    return ok != 0;
+}
+
 void FrameRenderer::RenderFrame() {
     std::vector<DrawCall>& last = Last();
     last.clear();
@@ -178,10 +216,15 @@ void FrameRenderer::RenderFrame() {
             for (const Item& item : items)
                 detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix,
                                        *item.call.material.Get(), item.call.properties);
+            // Before the next camera, which may clear this part of the window.
+            detail::CanvasRenderer::DrawThroughCamera(*camera, ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight));
         }
         for (Item& item : items) last.push_back(std::move(item.call));
     }
-    if (drawing) detail::GlDevice::EndFrame();
+    if (drawing) {
+        detail::CanvasRenderer::DrawOverlays(drawableWidth, drawableHeight);
+        detail::GlDevice::EndFrame();
+    }
 }
 
 }  // namespace kiln

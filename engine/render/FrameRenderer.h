@@ -4,6 +4,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -37,7 +38,12 @@ struct DrawCall {
 ///    ordered by material render queue (lower first), within a queue
 ///    renderers in creation order then DrawMesh calls in call order, except
 ///    that queues above Material::kLastOpaqueQueue draw farthest first.
-/// 3. With no camera the window is cleared to black.
+/// 3. After a camera's meshes, the canvases seen through it
+///    (ScreenSpaceCamera canvases of that camera, world-space canvases on a
+///    layer it draws), depth-tested against its meshes; after every camera,
+///    the overlay canvases in screen units on top (see
+///    detail::CanvasGeometry for what a canvas turns into).
+/// 4. With no camera the window is cleared to black (overlays still draw).
 ///
 /// The program shows the frame (Window::Present) after the whole frame has
 /// run, so the GUI phase can draw over the scene. The pass leaves GL with no
@@ -58,6 +64,12 @@ public:
 
     /// The render phase's work; the frame loop runs it.
     static void RenderFrame();
+
+    /// Writes the back buffer (what the frame drawn so far shows, before
+    /// Window::Present) as an RGB PNG of the drawable size. False, with
+    /// nothing written, when no window is open; false with an error logged
+    /// when the file cannot be written.
+    static bool SaveScreenshot(const std::string& path);
 };
 
 }  // namespace kiln

@@ -16,6 +16,8 @@
 
 namespace kiln {
 
+static_assert(sizeof(Color32) == 4, "the renderer uploads Color32 pixels as RGBA8 bytes");
+
 namespace {
 const bool kTextureFormatRegistered = RegisterEnum<TextureFormat>("TextureFormat", {{"RGB24", 3}, {"RGBA32", 4}});
 

@@ -57,6 +57,9 @@ public:
     /// error and changes nothing.
     void SetPixels(const std::vector<Color>& colours);
     std::vector<Color> GetPixels() const;
+    /// The stored pixels, bottom row first: 4 bytes (r, g, b, a) each, alpha
+    /// 255 in RGB24 textures. What the renderer uploads. A loan.
+    const std::vector<Color32>& pixels32() const { return _pixels; }
     /// Every pixel set to one colour.
     void Fill(Color colour);
 

@@ -96,10 +96,6 @@ int drawableHeight() {
     return h;
 }
 
-bool SaveScreenshot(const std::string& path) {
-    (void)path;
-    return false;   // written by the renderer once it draws
-}
 
 }  // namespace Window
 }  // namespace kiln

@@ -28,8 +28,6 @@ int height();
 /// high-density displays. 0 when no window is open.
 int drawableWidth();
 int drawableHeight();
-/// Writes the current back buffer as a PNG; false when no window is open.
-bool SaveScreenshot(const std::string& path);
 }  // namespace Window
 
 }  // namespace kiln

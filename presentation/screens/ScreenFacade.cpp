@@ -385,6 +385,12 @@ bool ScreenFacade::_pIsAnyScreenTweening() const {
                        [](const std::shared_ptr<ScreenFlow>& flow) { return flow->_pIsTransitioning(); });
 }
 
+void ScreenFacade::DebugRender() const {
+    constexpr int kLeft = 25, kTop = 25, kColumnWidth = 180, kLineHeight = 25;
+    for (std::size_t i = 0; i < _activeScreenFlows.size(); ++i)
+        _activeScreenFlows[i]->DebugRender(kLeft + static_cast<int>(i) * kColumnWidth, kTop, kColumnWidth, kLineHeight);
+}
+
 void ScreenFacade::OnDeviceBackButtonPressed(bool& isHandled) {
     if (isHandled) return;
     if (ScreenBase* current = _currentScreen.Get()) current->NotifyDeviceBackButtonPressed(isHandled);

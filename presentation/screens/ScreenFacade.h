@@ -164,6 +164,11 @@ public:
     /// NotifyDeviceBackButtonPressed while it is unhandled.
     void OnDeviceBackButtonPressed(bool& isHandled);
 
+    /// Debug drawing of the active flows, one column of boxes each (180 wide,
+    /// lines 25 high, from (25, 25)): see ScreenFlow::DebugRender. Only inside
+    /// OnGUI; nothing in the game calls it.
+    void DebugRender() const;
+
 protected:
     void Awake() override;
     void Start() override;

@@ -1,5 +1,6 @@
 #include "presentation/screens/ScreenFlow.h"
 
+#include "engine/gui/GUI.h"
 #include "engine/runtime/Debug.h"
 
 #include "presentation/screens/ScreenBase.h"
@@ -75,6 +76,23 @@ bool ScreenFlow::_pIsTransitioningIn() const { return _screenTransition->_pCurre
 bool ScreenFlow::_pIsTransitioningOut() const { return _screenTransition->_pCurrentStage() == ScreenTransition::EStage::OUT; }
 
 IScreenTransitionManager* ScreenFlow::_pTransitionManager() const { return _screenTransition.get(); }
+
+void ScreenFlow::DebugRender(int leftX, int topY, int columnWidth, int lineHeight) const {
+    auto nameOf = [](const ScreenBase* screen) { return screen ? screen->_pScreenName() : std::string("null"); };
+    auto box = [&](int line, const std::string& text) {
+        kiln::GUI::Box(kiln::Rect(static_cast<float>(leftX), static_cast<float>(topY + line * lineHeight),
+                                  static_cast<float>(columnWidth), static_cast<float>(lineHeight)),
+                       text);
+    };
+    if (_pIsTransitioning()) {
+        box(0, nameOf(_screenTransition->_pScreenIn()));
+        box(1, nameOf(_screenTransition->_pScreenOut()));
+    } else {
+        box(0, nameOf(_currentScreen.Get()));
+    }
+    int line = 2;
+    for (auto it = _screenHistory.rbegin(); it != _screenHistory.rend(); ++it) box(line++, nameOf(it->Get()));
+}
 
 void ScreenFlow::ChangeScreen(ScreenBase* target, bool doClearHistory, bool doAddCurrentScreenToHistory, DCallback onComplete) {
     if (doClearHistory) _screenHistory.clear();

@@ -70,6 +70,13 @@ public:
     /// Oldest first; entries may have been destroyed since.
     const std::vector<kiln::Ref<ScreenBase>>& _pScreenHistory() const { return _screenHistory; }
 
+    /// Debug drawing: a column of GUI boxes lineHeight high from (leftX,
+    /// topY), GUI pixels. Line 1 the incoming screen during a transition,
+    /// else the current one; line 2 the outgoing screen during a transition;
+    /// from line 3 the history, newest first. "null" for a missing screen.
+    /// Only inside OnGUI.
+    void DebugRender(int leftX, int topY, int columnWidth, int lineHeight) const;
+
     /// Raised when a change completes, before the caller's completion.
     kiln::Event<> _pOnScreenChanged;
     /// Raised when the flow has been ended.

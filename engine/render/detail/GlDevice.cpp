@@ -245,18 +245,12 @@ GLuint TextureFor(Texture2D& texture) {
     Device& d = D();
     GpuTexture& gpu = d.textures[texture.GetInstanceID()];
     if (gpu.id && gpu.updateCount == texture.updateCount()) return gpu.id;
-    const std::vector<Color> pixels = texture.GetPixels();
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(pixels.size() * 4);
-    for (const Color& c : pixels) {
-        const Color32 c32 = c.ToColor32();
-        bytes.insert(bytes.end(), {c32.r, c32.g, c32.b, c32.a});
-    }
     if (!gpu.id) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored bottom first, which is what GL expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels32().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

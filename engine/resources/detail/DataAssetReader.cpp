@@ -30,7 +30,10 @@ void ReadFields(const Json& fields, ScriptableObject& asset, const std::string& 
         Debug::LogError(where + ": 'fields': expected an object, found " + JsonKind(fields));
         return;
     }
+    // A data asset is outside data: one bad element or member is logged and
+    // left out, the rest of the asset still reads.
     FieldReadContext context;
+    context.SkipBadParts(where);
     for (const auto& [name, value] : fields.items()) {
         const FieldInfo* field = asset.GetType().FindField(name);
         std::string error;

@@ -161,6 +161,8 @@ TEST(ResourcesBadInputTest, EachBadDataAssetLogsOneErrorNamingFileAndField) {
          "Resources/Bad.asset.json: type 'ResourcesTestData': field 'lives': expected an integer", true},
         {"missing asset reference", R"({"type": "ResourcesTestData", "fields": {"notes": {"asset": "Nowhere"}, "title": "ok"}})",
          "field 'notes': asset 'Nowhere' not found", true},
+        {"bad list element", R"({"type": "ResourcesTestData", "fields": {"levels": [1, "two", 3], "title": "ok"}})",
+         "field 'levels': element 1: expected an integer", true},
     };
     for (const BadAssetCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +175,8 @@ TEST(ResourcesBadInputTest, EachBadDataAssetLogsOneErrorNamingFileAndField) {
         if (asset) {
             EXPECT_EQ(asset->title, "ok");
             EXPECT_EQ(asset->lives, 3);
+            // Only the bad element is left out of a list.
+            if (std::string_view(c.what) == "bad list element") EXPECT_EQ(asset->levels, (std::vector<int>{1, 3}));
         }
         int errors = 0;
         for (const LogCapture::Entry& e : log.entries()) errors += e.type == LogType::Error ? 1 : 0;
