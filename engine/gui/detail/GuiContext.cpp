@@ -175,9 +175,10 @@ void GuiContext::EnsureRenderer() {
     if (_rendererReady) {
         // The window may have been opened again: the old context and its
         // objects are then gone, and deleting their names here could hit the
-        // new context's objects. Forget the backend's state (a few bytes) and
-        // start afresh.
+        // new context's objects. Free only the backend's plain record (no
+        // GL calls) and start afresh.
         ImGuiIO& io = ImGui::GetIO();
+        IM_FREE(io.BackendRendererUserData);
         io.BackendRendererUserData = nullptr;
         io.BackendRendererName = nullptr;
         io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
