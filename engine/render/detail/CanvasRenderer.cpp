@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/CanvasGeometry.h"
+#include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/SdfGlyphAtlas.h"
 
 #include "engine/core/GameObject.h"
@@ -86,43 +87,9 @@ State& S() {
     return *state;
 }
 
-GLuint Compile(GLenum kind, const char* text, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 bool Build(State& s) {
     std::string error;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (vs && fs) {
-        s.program = glCreateProgram();
-        glAttachShader(s.program, vs);
-        glAttachShader(s.program, fs);
-        glLinkProgram(s.program);
-        GLint ok = 0;
-        glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(s.program, sizeof log, nullptr, log);
-            error = log;
-            glDeleteProgram(s.program);
-            s.program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    s.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
     if (!s.program) {
         Debug::LogError("CanvasRenderer: the canvas shader does not build; canvases are not drawn: " + error);
         return false;

@@ -1,5 +1,7 @@
 #include "engine/render/detail/GlDevice.h"
 
+#include "engine/render/detail/GlProgram.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -122,43 +124,9 @@ const int kColorId = Shader::PropertyToID("_Color");
 const int kMainTexId = Shader::PropertyToID("_MainTex");
 const int kMainTexStId = Shader::PropertyToID("_MainTex_ST");
 
-GLuint Compile(GLenum kind, const char* text, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 bool BuildProgram(Device& d) {
     std::string error;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (vs && fs) {
-        d.program = glCreateProgram();
-        glAttachShader(d.program, vs);
-        glAttachShader(d.program, fs);
-        glLinkProgram(d.program);
-        GLint ok = 0;
-        glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(d.program, sizeof log, nullptr, log);
-            error = log;
-            glDeleteProgram(d.program);
-            d.program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    d.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
     if (!d.program) {
         Debug::LogError("FrameRenderer: the built-in shader does not build; nothing is drawn: " + error);
         return false;

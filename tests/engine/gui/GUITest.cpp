@@ -7,6 +7,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
 #include "tests/engine/gui/GuiProbe.h"
+#include "tests/engine/render/SmallWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -263,34 +264,17 @@ namespace {
 
 // Draws over the scene in a small window (Xvfb, or SDL's offscreen driver)
 // and reads the pixels back; skips where no window can open.
-class GuiWindowTest : public ::testing::Test {
+class GuiWindowTest : public SmallWindowTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Debug::SetEchoToStderr(false);
-        _open = Window::Open("kiln gui test", 64, 64);
-        Debug::SetEchoToStderr(true);
-        if (!_open) GTEST_SKIP() << "no window can be opened here";
+        SmallWindowTest::SetUp();
+        if (!windowOpen()) return;
         Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
         camera->SetClearFlags(CameraClearFlags::SolidColor);
         camera->SetBackgroundColor(Color::black());
     }
-    void TearDown() override {
-        if (_open) Window::Close();
-    }
-    // x, y in drawable pixels from the bottom-left.
-    static std::array<std::uint8_t, 4> PixelAt(int x, int y) {
-        std::array<std::uint8_t, 4> rgba{};
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
 
     World world;
-
-private:
-    bool _open = false;
 };
 
 TEST_F(GuiWindowTest, ABoxDrawsOverTheSceneAtTheTopLeft) {

@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 
+#include "tests/engine/render/SmallWindowTest.h"
 #include "tests/engine/ui/UiScene.h"
 
 #include <gtest/gtest.h>
@@ -30,37 +31,19 @@ namespace {
 
 // Draws canvases into a small window (Xvfb, or SDL's offscreen driver) and
 // reads the pixels back; skips where no window can open.
-class CanvasDrawWindowTest : public ::testing::Test {
+class CanvasDrawWindowTest : public SmallWindowTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Debug::SetEchoToStderr(false);
-        _open = Window::Open("kiln canvas test", 64, 64);
-        Debug::SetEchoToStderr(true);
-        if (!_open) GTEST_SKIP() << "no window can be opened here";
+        SmallWindowTest::SetUp();
+        if (!windowOpen()) return;
         Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
         camera->SetClearFlags(CameraClearFlags::SolidColor);
         camera->SetBackgroundColor(Color::black());
-    }
-    void TearDown() override {
-        if (_open) Window::Close();
-    }
-
-    // x, y in drawable pixels from the bottom-left.
-    static std::array<std::uint8_t, 4> PixelAt(int x, int y) {
-        std::array<std::uint8_t, 4> rgba{};
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
     }
     static bool IsRed(std::array<std::uint8_t, 4> p) { return p[0] >= 250 && p[1] <= 5 && p[2] <= 5; }
     static bool IsBlack(std::array<std::uint8_t, 4> p) { return p[0] <= 5 && p[1] <= 5 && p[2] <= 5; }
 
     World world;
-
-private:
-    bool _open = false;
 };
 
 TEST_F(CanvasDrawWindowTest, ARedImageOnAnOverlayCanvasCoversTheCentre) {

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
+#include "tests/engine/render/SmallWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +24,7 @@
 namespace kiln::test {
 namespace {
 
-// Opens a small window (under Xvfb, or through SDL's offscreen driver) and
-// closes it at the end; the test skips where none can open.
-class RenderWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Without a display, SDL's offscreen driver (Mesa) still gives GL.
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Debug::SetEchoToStderr(false);
-        _open = Window::Open("kiln render test", 64, 64);
-        Debug::SetEchoToStderr(true);
-        if (!_open) GTEST_SKIP() << "no window can be opened here";
-    }
-    void TearDown() override {
-        if (_open) Window::Close();
-    }
-
-    static std::array<std::uint8_t, 4> PixelAt(int x, int y) {
-        std::array<std::uint8_t, 4> rgba{};
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
-
-private:
-    bool _open = false;
-};
+class RenderWindowTest : public SmallWindowTest {};
 
 TEST_F(RenderWindowTest, DrawsARedCubeOnBlack) {
     World world;
