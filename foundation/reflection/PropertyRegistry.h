@@ -19,7 +19,7 @@ namespace PelkoEngine {
 /// codecs, like registered fields.
 struct PropertyInfo {
     std::string name;
-    std::string typeName;  // registry name of the value type ("int", "vector<string>", ...)
+    kiln::FieldTypeName typeName;  // registry name of the value type ("int", "vector<string>", ...), looked up when read
     std::type_index cppType = typeid(void);
     /// Empty for a write-only property.
     std::function<kiln::Json(const kiln::Object& owner)> get;
@@ -57,7 +57,7 @@ template <class Owner, class V>
 bool Add(std::string name, std::function<V(const Owner&)> get, std::function<void(Owner&, const V&)> set = {}) {
     PropertyInfo info;
     info.name = std::move(name);
-    info.typeName = kiln::FieldCodec<V>::TypeName();
+    info.typeName = kiln::FieldTypeName(&kiln::FieldCodec<V>::TypeName);
     info.cppType = typeid(V);
     if (get) {
         info.get = [get](const kiln::Object& owner) {
