@@ -1,10 +1,8 @@
 // Runs the program headless on the boot scene and reads what it logs.
+#include "tests/e2e/RunShell.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,22 +10,10 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;   // stdout and stderr together, in order
-};
+using kiln::test::RunResult;
 
 RunResult RunProgram(const std::string& arguments) {
-    RunResult result;
-    const std::string command = std::string("'") + HATDASH_BIN + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return kiln::test::RunShell(std::string("'") + HATDASH_BIN + "' " + arguments);
 }
 
 int Occurrences(const std::string& text, const std::string& what) {

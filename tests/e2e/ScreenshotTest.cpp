@@ -1,10 +1,8 @@
 // Runs the built program in a window under Xvfb and reads the PNG it writes.
+#include "tests/e2e/RunShell.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,22 +12,8 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;   // stdout and stderr together, in order
-};
-
-RunResult RunShell(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using kiln::test::RunResult;
+using kiln::test::RunShell;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
