@@ -88,35 +88,9 @@ public:
     /// before handing out the current instance, which may be destroyed.
     class InstanceRange {
     public:
-        class Iterator {
-        public:
-            using iterator_category = std::input_iterator_tag;
-            using value_type = InstanceT*;
-            using difference_type = std::ptrdiff_t;
-            using pointer = InstanceT**;
-            using reference = InstanceT*;
-
-            Iterator() = default;
-            explicit Iterator(const InstanceListNode* node) : _node(node), _next(node ? node->Next() : nullptr) {}
-            InstanceT* operator*() const { return _node->Value(); }
-            Iterator& operator++() {
-                _node = _next;
-                _next = _node ? _node->Next() : nullptr;
-                return *this;
-            }
-            Iterator operator++(int) {
-                Iterator before = *this;
-                ++*this;
-                return before;
-            }
-            bool operator==(const Iterator& other) const { return _node == other._node; }
-
-        private:
-            const InstanceListNode* _node = nullptr;
-            const InstanceListNode* _next = nullptr;
-        };
+        using Iterator = detail::PoolListIterator<InstanceListNode, InstanceT*>;
         explicit InstanceRange(const detail::PoolList& list) : _list(&list) {}
-        Iterator begin() const { return Iterator(static_cast<const InstanceListNode*>(_list->firstNode())); }
+        Iterator begin() const { return Iterator(_list->firstNode()); }
         Iterator end() const { return Iterator(nullptr); }
         int Count() const { return _list->count(); }
 

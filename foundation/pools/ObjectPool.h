@@ -207,35 +207,9 @@ public:
     /// supported). Each begin() starts again at the front.
     class ActiveObjectsRange {
     public:
-        class Iterator {
-        public:
-            using iterator_category = std::input_iterator_tag;
-            using value_type = T;
-            using difference_type = std::ptrdiff_t;
-            using pointer = const T*;
-            using reference = T;
-
-            Iterator() = default;
-            explicit Iterator(const Node* node) : _node(node), _next(node ? node->Next() : nullptr) {}
-            T operator*() const { return _node->Value(); }
-            Iterator& operator++() {
-                _node = _next;
-                _next = _node ? _node->Next() : nullptr;
-                return *this;
-            }
-            Iterator operator++(int) {
-                Iterator before = *this;
-                ++*this;
-                return before;
-            }
-            bool operator==(const Iterator& other) const { return _node == other._node; }
-
-        private:
-            const Node* _node = nullptr;
-            const Node* _next = nullptr;
-        };
+        using Iterator = detail::PoolListIterator<Node, T>;
         explicit ActiveObjectsRange(const detail::PoolList& list) : _list(&list) {}
-        Iterator begin() const { return Iterator(static_cast<const Node*>(_list->firstNode())); }
+        Iterator begin() const { return Iterator(_list->firstNode()); }
         Iterator end() const { return Iterator(nullptr); }
 
     private:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+
 namespace PelkoEngine::detail {
 
 class PoolList;
@@ -56,6 +59,41 @@ private:
     PoolNode* _first = nullptr;
     PoolNode* _last = nullptr;
     int _count = 0;
+};
+
+/// Walks a list of `Node`s (PoolNode subclasses with a Value()), taking the
+/// next node before handing out the current value, so the caller may unlink
+/// the item it was just given (unlinking other items of the walk is not
+/// supported).
+template <class Node, class ValueT>
+class PoolListIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = ValueT;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const ValueT*;
+    using reference = ValueT;
+
+    PoolListIterator() = default;
+    explicit PoolListIterator(const PoolNode* node) : _node(static_cast<const Node*>(node)), _next(After(_node)) {}
+    ValueT operator*() const { return _node->Value(); }
+    PoolListIterator& operator++() {
+        _node = _next;
+        _next = After(_node);
+        return *this;
+    }
+    PoolListIterator operator++(int) {
+        PoolListIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const PoolListIterator& other) const { return _node == other._node; }
+
+private:
+    static const Node* After(const Node* node) { return node ? static_cast<const Node*>(node->nextNode()) : nullptr; }
+
+    const Node* _node = nullptr;
+    const Node* _next = nullptr;
 };
 
 }  // namespace PelkoEngine::detail

@@ -1,5 +1,7 @@
 #include "foundation/serialization/SimpleDataSerializer.h"
 
+#include "tests/foundation/MutateText.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -185,23 +187,7 @@ TEST(SimpleDataSerializerTest, RandomTextReadsCleanly) {
     std::mt19937 random(1152);
     int readsOk = 0;
     for (int n = 0; n < 4000; ++n) {
-        std::string text = samples[random() % samples.size()];
-        const int edits = 1 + static_cast<int>(random() % 6);
-        for (int e = 0; e < edits; ++e) {
-            const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
-                case 0:
-                    text.insert(at, 1, c);
-                    break;
-                case 1:
-                    if (at < text.size()) text.erase(at, 1);
-                    break;
-                default:
-                    if (at < text.size()) text[at] = c;
-                    break;
-            }
-        }
+        const std::string text = testing_support::MutateText(samples[random() % samples.size()], random, alphabet, 6);
         for (const SimpleDataSerializer& serializer : serializers) {
             SCOPED_TRACE(text);
             const Reading r = ReadRecords(serializer, text);
