@@ -1,5 +1,6 @@
 // Runs the program headless on the boot scene and reads what it logs.
 #include "tests/e2e/RunShell.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,12 @@ int Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-class TempDirectory {
-public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hatdash-boot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-};
+using testing_support::TempDirectory;
 
 TEST(BootRunTest, StartUpJobsRunInOrderAndTheProgramEndsCleanly) {
     TempDirectory data;
     ASSERT_FALSE(data.path().empty());
-    const RunResult run = RunProgram("--headless --frames 120 --data-dir '" + data.path() + "'");
+    const RunResult run = RunProgram("--headless --frames 120 --data-dir '" + data.path().string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // The numbered jobs form one chain; "Sound" waits for "2".

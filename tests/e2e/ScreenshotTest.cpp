@@ -1,5 +1,6 @@
 // Runs the built program in a window under Xvfb and reads the PNG it writes.
 #include "tests/e2e/RunShell.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,15 @@ using kiln::test::RunShell;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hatdash-shot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ec);
-    }
-    std::string Path(const char* name) const { return (std::filesystem::path(_dir) / name).string(); }
+    void SetUp() override { ASSERT_FALSE(_dir.path().empty()); }
+    std::string Path(const char* name) const { return (_dir / name).string(); }
     std::string Program(const std::string& arguments) const {
-        return "env SDL_AUDIODRIVER=dummy '" + std::string(HATDASH_BIN) + "' --data-dir '" + _dir + "' " + arguments;
+        return "env SDL_AUDIODRIVER=dummy '" + std::string(HATDASH_BIN) + "' --data-dir '" + _dir.path().string() + "' " +
+               arguments;
     }
 
 private:
-    std::string _dir;
+    testing_support::TempDirectory _dir{"hatdash-shot"};
 };
 
 TEST_F(ScreenshotTest, AWindowedRunWritesAPngOfTheWindowAfterItsLastFrame) {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "tests/support/TempDirectory.h"
 
 namespace kiln::test {
 namespace {
@@ -91,11 +92,11 @@ TEST_F(CanvasDrawWindowTest, ScreenshotIsAPngOfTheFrameTheRightWayUp) {
     Canvas& canvas = MakeCanvas(world);
     MakeImage(canvas.transform(), "TopLeft", {-24, 24}, {16, 16}).SetColor(Color::red());
     world.Step();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kiln-canvas-screenshot.png";
+    const testing_support::TempDirectory dir("canvas-screenshot");
+    const std::filesystem::path path = dir / "frame.png";
     ASSERT_TRUE(FrameRenderer::SaveScreenshot(path.string()));
     std::ifstream file(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
     Texture2D* image = Texture2D::Create(1, 1);
     ASSERT_TRUE(image->LoadImage(bytes));
     EXPECT_EQ(image->width(), Window::drawableWidth());
@@ -108,7 +109,8 @@ TEST_F(CanvasDrawWindowTest, ScreenshotIsAPngOfTheFrameTheRightWayUp) {
 
 TEST(CanvasDrawScreenshotTest, WithoutAWindowNothingIsWritten) {
     ASSERT_FALSE(Window::isOpen());
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kiln-canvas-none.png";
+    const testing_support::TempDirectory dir("canvas-screenshot");
+    const std::filesystem::path path = dir / "none.png";
     EXPECT_FALSE(FrameRenderer::SaveScreenshot(path.string()));
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ TEST(AndroidUtilsTest, Md5HashMatchesTheStandardDigests) {
 struct AndroidFixture : ::testing::Test {
     kiln::test::World world;
     kiln::test::LogCapture log;
-    std::filesystem::path wlan = std::filesystem::temp_directory_path() / "androidutils-wlan-address";
+    testing_support::TempDirectory dir{"androidutils"};
+    std::filesystem::path wlan = dir / "wlan-address";
 
     void SetUp() override {
         std::ofstream(wlan) << "02:00:00:00:00:00\nsecond line\n";
         AndroidUtils::SetWlanAddressFile(wlan);
     }
-    void TearDown() override { std::filesystem::remove(wlan); }
 };
 
 TEST_F(AndroidFixture, PermissionsAndNotificationsAskTheActivity) {

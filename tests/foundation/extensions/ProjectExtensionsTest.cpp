@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "tests/support/TempDirectory.h"
 
 namespace PE = ProjectExtensions;
 
@@ -90,10 +91,10 @@ TEST(ProjectExtensionsTest, AddExclusiveSkipsPresentItems) {
 class SceneBuildListTest : public testing::Test {
 protected:
     void UseBuildList(const std::string& scenesJson) {
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "fa-project-settings-test.json";
+        const testing_support::TempDirectory dir("project-settings");
+        const std::filesystem::path file = dir / "ProjectSettings.json";
         std::ofstream(file) << "{\"scenes\": " << scenesJson << "}";
         kiln::ProjectSettings::LoadFromFile(file.string());
-        std::filesystem::remove(file);
     }
     kiln::test::World world;
 };
