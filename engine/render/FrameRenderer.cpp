@@ -10,8 +10,11 @@
 #include "engine/render/Window.h"
 #include "engine/render/detail/BoundsMath.h"
 #include "engine/render/detail/CanvasRenderer.h"
+#include "engine/render/detail/DebugDrawPass.h"
 #include "engine/render/detail/DrawQueue.h"
 #include "engine/render/detail/GlDevice.h"
+#include "engine/render/detail/ParticlePass.h"
+#include "engine/render/detail/SkyPass.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -211,14 +214,18 @@ void FrameRenderer::RenderFrame() {
 
     for (Camera* camera : cameras) {
         std::vector<Item> items = CollectForCamera(*camera, queued);
+        const Rect pixels = ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight);
+        if (drawing) detail::GlDevice::BeginCamera(*camera, pixels, lighting);
+        detail::SkyPass::Draw(*camera, pixels, drawing);
         if (drawing) {
-            detail::GlDevice::BeginCamera(*camera, ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight), lighting);
             for (const Item& item : items)
                 detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix,
                                        *item.call.material.Get(), item.call.properties);
-            // Before the next camera, which may clear this part of the window.
-            detail::CanvasRenderer::DrawThroughCamera(*camera, ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight));
         }
+        detail::ParticlePass::Draw(*camera, pixels, drawing);
+        detail::DebugDrawPass::Draw(*camera, pixels, drawing);
+        // Before the next camera, which may clear this part of the window.
+        if (drawing) detail::CanvasRenderer::DrawThroughCamera(*camera, pixels);
         for (Item& item : items) last.push_back(std::move(item.call));
     }
     if (drawing) {

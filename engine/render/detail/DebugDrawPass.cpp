@@ -1,0 +1,7 @@
+#include "engine/render/detail/DebugDrawPass.h"
+
+namespace kiln::detail {
+
+void DebugDrawPass::Draw(Camera&, Rect, bool) {}
+
+}  // namespace kiln::detail
