@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace kiln::test {
 
@@ -31,6 +35,9 @@ World::World(std::uint32_t seed) : _input(std::make_shared<ScriptedInputSource>(
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ResetEverything();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kiln-world-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) _dataDirectory = pattern;
+    Application::SetDataDirectory(_dataDirectory);
     EngineConfig config;
     config.headless = true;
     config.seed = seed;
@@ -45,6 +52,9 @@ World::~World() {
     Engine::Shutdown();
     ResetEverything();
     Application::SetUrlOpener({});
+    Application::SetDataDirectory({});
+    std::error_code ec;
+    if (!_dataDirectory.empty()) std::filesystem::remove_all(_dataDirectory, ec);
 }
 
 GameObject& World::CreateObject(std::string_view name) { return *GameObject::Create(name); }

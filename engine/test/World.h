@@ -19,6 +19,9 @@ namespace kiln::test {
 /// seeded random source and scripted input. Each World starts from nothing
 /// (objects, routines and registered static state are reset) and tears
 /// everything down when it goes. Only one World exists at a time.
+/// Application::persistentDataPath is an empty folder of this world's own,
+/// removed with everything in it when the world goes, so tests running in
+/// parallel never share saved files (a test may still point it elsewhere).
 class World {
 public:
     explicit World(std::uint32_t seed = 1);
@@ -46,6 +49,7 @@ public:
 
 private:
     std::shared_ptr<ScriptedInputSource> _input;
+    std::string _dataDirectory;
 };
 
 /// Collects log messages while it lives. Errors, assertions and exceptions
