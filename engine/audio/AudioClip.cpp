@@ -4,6 +4,7 @@
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/MemoryStats.h"
 
 #include <SDL.h>
 
@@ -156,4 +157,12 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     return true;
 }
 
+}  // namespace kiln
+
+namespace kiln {
+namespace {
+const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(AudioClip::StaticType(), [](const Object& object) {
+    return static_cast<std::int64_t>(static_cast<const AudioClip&>(object).data().size() * sizeof(float));
+});
+}  // namespace
 }  // namespace kiln

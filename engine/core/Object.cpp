@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/detail/LiveObjects.h"
 
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ namespace detail {
 Object* FindLive(InstanceID instanceId) noexcept { return Table().Find(instanceId); }
 
 std::size_t LiveObjectCount() noexcept { return Table().liveCount; }
+
+void ForEachLiveObject(const std::function<void(Object&)>& visit) {
+    for (const LiveTable::Slot& slot : Table().slots)
+        if (slot.object) visit(*slot.object);
+}
 
 void ThrowMissingReference(InstanceID instanceId, const char* typeName) {
     throw MissingReference(std::string("The object of type '") + typeName + "' (instance " +

@@ -11,7 +11,9 @@
 
 namespace kiln {
 
-/// What a camera clears its part of the screen to before it draws.
+/// What a camera clears its part of the screen to before it draws. Skybox
+/// clears to the background colour, then draws RenderSettings::skybox over
+/// it when there is one; SolidColor clears to the background colour alone.
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 /// A view into the world: where it looks from (its object's transform: world

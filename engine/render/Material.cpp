@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/MemoryStats.h"
 
 #include <nlohmann/json.hpp>
 
@@ -231,4 +232,15 @@ std::unique_ptr<Material> Material::FromJsonText(std::string_view text, const st
     return material;
 }
 
+}  // namespace kiln
+
+namespace kiln {
+namespace {
+const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Material::StaticType(), [](const Object& object) {
+    const auto& material = static_cast<const Material&>(object);
+    const detail::ShaderPropertySet& values = material.values();
+    return static_cast<std::int64_t>(sizeof(Material) + material.shaderName().size() + values.floats.size() * sizeof(float) +
+                                     values.vectors.size() * sizeof(Vector4) + values.textures.size() * sizeof(Ref<Texture2D>));
+});
+}  // namespace
 }  // namespace kiln

@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/MemoryStats.h"
 
 #include <algorithm>
 #include <array>
@@ -259,4 +260,12 @@ std::unique_ptr<Mesh> Mesh::FromObjText(std::string_view text, const std::string
     return detail::ReadMeshObj(text, source);
 }
 
+}  // namespace kiln
+
+namespace kiln {
+namespace {
+const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Mesh::StaticType(), [](const Object& object) {
+    return static_cast<std::int64_t>(static_cast<const Mesh&>(object).memorySizeBytes());
+});
+}  // namespace
 }  // namespace kiln

@@ -5,6 +5,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/MemoryStats.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -170,4 +171,15 @@ void Texture2D::Apply() {
     _pendingChanges = false;
 }
 
+}  // namespace kiln
+
+namespace kiln {
+namespace {
+// The pixels at the size their format gives them.
+const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Texture2D::StaticType(), [](const Object& object) {
+    const auto& texture = static_cast<const Texture2D&>(object);
+    const std::int64_t bytesPerPixel = texture.format() == TextureFormat::RGB24 ? 3 : 4;
+    return static_cast<std::int64_t>(texture.width()) * texture.height() * bytesPerPixel;
+});
+}  // namespace
 }  // namespace kiln

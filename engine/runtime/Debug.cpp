@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/detail/DebugLines.h"
 
 #include <cstdio>
 #include <string>
@@ -62,6 +63,18 @@ void LogAssertion(std::string_view m, const Object* c) { LogFormatted(LogType::A
 void LogException(std::string_view m, const Object* c) { LogFormatted(LogType::Exception, m, c); }
 void SetEchoToStderr(bool echo) { gEcho = echo; }
 void SetEchoLevel(LogType leastSevere) { gEchoLevel = leastSevere; }
+
+void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest) {
+    detail::DebugLines::Add(start, end, color, duration, depthTest);
+}
+
+void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, Color::white()); }
+
+void DrawRay(Vector3 start, Vector3 dir) { DrawRay(start, dir, Color::white()); }
+
+void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest) {
+    detail::DebugLines::Add(start, start + dir, color, duration, depthTest);
+}
 
 }  // namespace Debug
 

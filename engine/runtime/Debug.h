@@ -7,6 +7,8 @@
 namespace kiln {
 
 class Object;
+struct Color;
+struct Vector3;
 
 /// Severity of a log message, most severe first.
 enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
@@ -30,6 +32,23 @@ void LogFormatted(LogType type, std::string_view message, const Object* context 
 void SetEchoToStderr(bool echo);
 /// Only messages at this severity or worse are echoed (default: Log, all).
 void SetEchoLevel(LogType leastSevere);
+
+/// A world-space line drawn over the scene by every camera, for `duration`
+/// seconds of game time from the call (the fixed-step clock inside
+/// FixedUpdate); a time scale of 0 holds it. Whatever the duration, the
+/// first render phase after the call draws it, so 0 means exactly one frame:
+/// this frame's when called before rendering (FixedUpdate, Update,
+/// LateUpdate, routines, OnDrawGizmos), the next frame's when called later
+/// (OnGUI, end of frame). Lines from several fixed steps of one frame all
+/// show in that frame. With `depthTest` the scene's meshes hide it where
+/// they are nearer. Allowed anywhere on the main thread; headless runs
+/// record it without drawing.
+/// (The math types are only declared here, as they include this header.)
+void DrawLine(Vector3 start, Vector3 end);   // white
+void DrawLine(Vector3 start, Vector3 end, Color color, float duration = 0.0f, bool depthTest = true);
+/// DrawLine from `start` to start + dir (dir is not normalised: its length is the line's).
+void DrawRay(Vector3 start, Vector3 dir);    // white
+void DrawRay(Vector3 start, Vector3 dir, Color color, float duration = 0.0f, bool depthTest = true);
 
 }  // namespace Debug
 

@@ -8,6 +8,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/detail/DebugLines.h"
 #include "engine/runtime/detail/RoutineScheduler.h"
 
 #include <vector>
@@ -100,6 +101,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
     detail::RoutineScheduler::RunInvokes();
     store.Broadcast(Hook::LateUpdate);
 
+    detail::DebugLines::BeginRenderPhase();   // OnDrawGizmos, before the cameras draw
     RunHooks(Phase::Render);
     RunHooks(Phase::GUI);
     RunHooks(Phase::Audio);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace kiln {
@@ -26,6 +27,8 @@ struct Settings {
     std::array<std::uint32_t, ProjectSettings::kLayerCount> collisionMasks;
     std::vector<std::string> scenes;
     std::vector<std::string> tags;
+    std::vector<ProjectSettings::QualityLevel> qualityLevels;
+    int defaultQualityLevel = 0;
 
     Settings() {
         layers[0] = "Default";
@@ -35,6 +38,12 @@ struct Settings {
         layers[5] = "UI";
         collisionMasks.fill(0xffffffffu);
         tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+        qualityLevels = DefaultQualityLevels();
+        defaultQualityLevel = static_cast<int>(qualityLevels.size()) - 1;
+    }
+
+    static std::vector<ProjectSettings::QualityLevel> DefaultQualityLevels() {
+        return {{"Low", 0, 0, 20.0f, 0.4f, 0}, {"Medium", 1, 0, 40.0f, 0.7f, 1}, {"High", 2, 2, 70.0f, 1.0f, 1}};
     }
 };
 
@@ -138,6 +147,63 @@ void ReadFixedDeltaTime(const Json& doc, Settings& s) {
     s.fixedDeltaTime = it->get<float>();
 }
 
+/// Reads one number member of a quality level; a bad one keeps `out`.
+template <class T, class Valid>
+void ReadQualityValue(const Json& entry, const std::string& where, const char* key, T& out, Valid valid, const char* expected) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return;
+    if (!it->is_number() || !valid(it->get<double>())) {
+        SettingsError(where + "." + key, std::string("expected ") + expected + ", found " + it->dump() + "; keeping " + std::to_string(out));
+        return;
+    }
+    out = it->get<T>();
+}
+
+std::optional<ProjectSettings::QualityLevel> ReadQualityLevel(const Json& entry, const std::string& where) {
+    ProjectSettings::QualityLevel level;
+    if (entry.is_string()) level.name = entry.get<std::string>();
+    else if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) level.name = entry["name"].get<std::string>();
+    if (level.name.empty()) {
+        SettingsError(where, "expected a level name or an object with a \"name\", found " + entry.dump() + "; skipped");
+        return std::nullopt;
+    }
+    if (!entry.is_object()) return level;
+    const auto isWhole = [](double v) { return v == static_cast<double>(static_cast<long long>(v)); };
+    ReadQualityValue(entry, where, "pixelLightCount", level.pixelLightCount, [&](double v) { return v >= 0 && isWhole(v); },
+                     "a whole number of 0 or more");
+    ReadQualityValue(entry, where, "antiAliasing", level.antiAliasing, [](double v) { return v == 0 || v == 2 || v == 4 || v == 8; },
+                     "0, 2, 4 or 8");
+    ReadQualityValue(entry, where, "shadowDistance", level.shadowDistance, [](double v) { return v >= 0; }, "metres, 0 or more");
+    ReadQualityValue(entry, where, "lodBias", level.lodBias, [](double v) { return v > 0; }, "a number above 0");
+    ReadQualityValue(entry, where, "vSyncCount", level.vSyncCount, [&](double v) { return v >= 0 && v <= 4 && isWhole(v); },
+                     "a whole number from 0 to 4");
+    return level;
+}
+
+void ReadQualityLevels(const Json& doc, Settings& s) {
+    if (auto it = doc.find("qualityLevels"); it != doc.end()) {
+        if (!it->is_array()) {
+            SettingsError("qualityLevels", "expected an array of levels, found " + detail::JsonKind(*it));
+        } else {
+            std::vector<ProjectSettings::QualityLevel> levels;
+            for (std::size_t i = 0; i < it->size(); ++i)
+                if (auto level = ReadQualityLevel((*it)[i], "qualityLevels[" + std::to_string(i) + "]")) levels.push_back(*level);
+            if (levels.empty()) SettingsError("qualityLevels", "names no usable level; using Low, Medium, High");
+            else s.qualityLevels = std::move(levels);
+        }
+    }
+    const int count = static_cast<int>(s.qualityLevels.size());
+    s.defaultQualityLevel = count - 1;
+    auto it = doc.find("defaultQualityLevel");
+    if (it == doc.end()) return;
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() >= count) {
+        SettingsError("defaultQualityLevel", "expected a level index from 0 to " + std::to_string(count - 1) + ", found " + it->dump() +
+                                                 "; using the last level");
+        return;
+    }
+    s.defaultQualityLevel = it->get<int>();
+}
+
 Settings Parse(const std::string& text) {
     Settings s;
     Json doc;
@@ -156,6 +222,7 @@ Settings Parse(const std::string& text) {
     ReadCollisionMatrix(doc, s);
     ReadStringList(doc, "scenes", s.scenes);
     ReadStringList(doc, "tags", s.tags);
+    ReadQualityLevels(doc, s);
     return s;
 }
 
@@ -243,5 +310,9 @@ bool ProjectSettings::IsTagDefined(std::string_view tag) {
         if (t == tag) return true;
     return false;
 }
+
+const std::vector<ProjectSettings::QualityLevel>& ProjectSettings::qualityLevels() { return Get().qualityLevels; }
+
+int ProjectSettings::defaultQualityLevel() { return Get().defaultQualityLevel; }
 
 }  // namespace kiln

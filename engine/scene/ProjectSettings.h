@@ -8,14 +8,24 @@
 namespace kiln {
 
 /// The project's settings from content/ProjectSettings.json: the fixed step,
-/// the 32 layer names and which layer pairs collide, the scene build list and
-/// the tags.
+/// the 32 layer names and which layer pairs collide, the scene build list,
+/// the tags and the quality levels.
 ///
 ///     {"fixedDeltaTime": 0.02,
 ///      "layers": ["Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", ...],
 ///      "collisionMatrix": {"ignore": [["Water", "UI"], ...]},
 ///      "scenes": ["Boot", ...],
-///      "tags": ["Untagged", ...]}
+///      "tags": ["Untagged", ...],
+///      "qualityLevels": ["Low", {"name": "High", "antiAliasing": 2, "shadowDistance": 70}, ...],
+///      "defaultQualityLevel": 1}
+///
+/// A quality level is a name alone (every value at its QualityLevel default)
+/// or an object with a "name" and any of the values of QualityLevel. Levels
+/// without a usable name are skipped with an error; a bad value keeps its
+/// default; a list with no usable level keeps the three default levels
+/// ("Low", "Medium", "High"). "defaultQualityLevel" is an index into the
+/// list; without it (or out of range, with an error) the last level is the
+/// default.
 ///
 /// The file is read on first use (or by Load) and kept until the test world's
 /// static reset. A missing file gives the defaults silently; a malformed file,
@@ -25,6 +35,16 @@ namespace kiln {
 class ProjectSettings {
 public:
     ProjectSettings() = delete;
+
+    /// One quality level's values as the file gives them.
+    struct QualityLevel {
+        std::string name;
+        int pixelLightCount = 2;        // 0 or more
+        int antiAliasing = 0;           // multisample count: 0 (off), 2, 4 or 8
+        float shadowDistance = 50.0f;   // metres; 0 or more
+        float lodBias = 1.0f;           // above 0
+        int vSyncCount = 1;             // frames per swap, 0 (off) to 4
+    };
 
     static constexpr int kLayerCount = 32;
 
@@ -61,6 +81,11 @@ public:
 
     static const std::vector<std::string>& tags();
     static bool IsTagDefined(std::string_view tag);
+
+    /// The quality levels in file order; never empty.
+    static const std::vector<QualityLevel>& qualityLevels();
+    /// Index into qualityLevels().
+    static int defaultQualityLevel();
 };
 
 }  // namespace kiln

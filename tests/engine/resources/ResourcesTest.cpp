@@ -176,7 +176,9 @@ TEST(ResourcesBadInputTest, EachBadDataAssetLogsOneErrorNamingFileAndField) {
             EXPECT_EQ(asset->title, "ok");
             EXPECT_EQ(asset->lives, 3);
             // Only the bad element is left out of a list.
-            if (std::string_view(c.what) == "bad list element") EXPECT_EQ(asset->levels, (std::vector<int>{1, 3}));
+            if (std::string_view(c.what) == "bad list element") {
+                EXPECT_EQ(asset->levels, (std::vector<int>{1, 3}));
+            }
         }
         int errors = 0;
         for (const LogCapture::Entry& e : log.entries()) errors += e.type == LogType::Error ? 1 : 0;

@@ -1,0 +1,78 @@
+#include "engine/render/detail/GlTextureCache.h"
+
+#include "engine/render/Texture2D.h"
+
+#include "engine/core/Ref.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+
+namespace kiln::detail {
+
+namespace {
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint32_t updateCount = 0;
+};
+
+struct Cache {
+    std::map<InstanceID, GpuTexture> textures;
+};
+
+Cache& C() {
+    static auto* cache = new Cache();
+    return *cache;
+}
+
+constexpr const char* kWindowMark = "kiln.passTextures";
+
+// Window ids and addresses can repeat once the video subsystem restarts, so
+// a new context is told by the mark left on the window the copies were made in.
+Cache& Current() {
+    Cache& c = C();
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow(); window && SDL_GetWindowData(window, kWindowMark) != &c) {
+        c = Cache();
+        SDL_SetWindowData(window, kWindowMark, &c);
+    }
+    return c;
+}
+
+}  // namespace
+
+unsigned GlTextureCache::Bind(Texture2D& texture) {
+    GpuTexture& gpu = Current().textures[texture.GetInstanceID()];
+    if (gpu.id && gpu.updateCount == texture.updateCount()) {
+        glBindTexture(GL_TEXTURE_2D, gpu.id);
+        return gpu.id;
+    }
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored bottom first, which is what GL expects.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels32().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.updateCount = texture.updateCount();
+    return gpu.id;
+}
+
+void GlTextureCache::DropDestroyed() {
+    Cache& c = Current();
+    for (auto it = c.textures.begin(); it != c.textures.end();) {
+        if (Ref<Texture2D>::FromInstanceID(it->first)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = c.textures.erase(it);
+    }
+}
+
+}  // namespace kiln::detail

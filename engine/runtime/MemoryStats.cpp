@@ -1,0 +1,72 @@
+#include "engine/runtime/MemoryStats.h"
+
+#include "engine/core/FindObjectsOfTypeAll.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeInfo.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace kiln::MemoryStats {
+
+namespace {
+
+/// Keyed by full type name; never reset (registrations are made once per run).
+std::map<std::string, SizeFunction>& Registry() {
+    static auto* registry = new std::map<std::string, SizeFunction>();
+    return *registry;
+}
+
+}  // namespace
+
+bool RegisterSizeFunction(const TypeInfo& type, SizeFunction size) {
+    Registry()[type.fullName()] = std::move(size);
+    return true;
+}
+
+std::int64_t GetRuntimeMemorySize(const Object* object) {
+    if (!object || !object->IsAlive()) return 0;
+    const auto& registry = Registry();
+    for (const TypeInfo* type = &object->GetType(); type; type = type->base())
+        if (auto it = registry.find(type->fullName()); it != registry.end() && it->second) return it->second(*object);
+    return 0;
+}
+
+std::int64_t totalAllocatedMemory() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+std::int64_t totalReservedMemory() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.arena + info.hblkhd);
+}
+
+std::int64_t totalUnusedReservedMemory() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.fordblks);
+}
+
+std::int64_t residentMemory() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        try {
+            return std::stoll(line.substr(6)) * 1024;   // the file gives kB
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+int sceneObjectCount() { return static_cast<int>(FindObjectsOfTypeAll(GameObject::StaticType()).size()); }
+
+int objectCount() { return static_cast<int>(detail::AllLiveObjects().size()); }
+
+}  // namespace kiln::MemoryStats
