@@ -15,7 +15,6 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/detail/UiRegistry.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -99,39 +98,15 @@ bool Build(State& s) {
     s.mode = glGetUniformLocation(s.program, "uMode");
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    const GLint sizes[3] = {3, 2, 4};
-    const std::size_t offsets[3] = {0, 3 * sizeof(float), 5 * sizeof(float)};
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsets[a]));
-    }
+    SetUpVertexAttributes(s.vao, s.vbo, {{3, 0}, {2, 3 * sizeof(float)}, {4, 5 * sizeof(float)}}, sizeof(Vertex));
     glBindVertexArray(0);
     return true;
 }
 
 constexpr const char* kWindowMark = "kiln.canvasRenderer";
 
-// Ready to draw in the current window's context; the objects of an earlier
-// context died with it and are only forgotten. A new window is told by the
-// mark left on the one the objects were made in (window ids and addresses
-// can repeat once the video subsystem restarts).
-bool Ready() {
-    State& s = S();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) return false;
-    if (SDL_GetWindowData(window, kWindowMark) != &s) {
-        s = State();
-        SDL_SetWindowData(window, kWindowMark, &s);
-    }
-    if (s.failed) return false;
-    if (!s.program && !Build(s)) {
-        s.failed = true;
-        return false;
-    }
-    return true;
-}
+// Ready to draw in the current window's context.
+bool Ready() { return ReadyForCurrentWindow(S(), kWindowMark, Build); }
 
 void SetFiltering(GLint minFilter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -145,9 +120,7 @@ GLuint SpriteTexture(Texture2D& texture) {
     if (gpu.id && gpu.version == texture.updateCount()) return gpu.id;
     if (!gpu.id) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels32().data());
+    UploadTexturePixels(texture);
     SetFiltering(GL_LINEAR);
     gpu.version = texture.updateCount();
     return gpu.id;

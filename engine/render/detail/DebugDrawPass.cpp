@@ -7,7 +7,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/detail/DebugLines.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <string>
@@ -59,37 +58,22 @@ const bool kRegistered = [] {
 
 constexpr const char* kWindowMark = "kiln.debugDrawPass";
 
-// As the canvas renderer: GL objects of an earlier window's context died
-// with it and are only forgotten.
-bool Ready() {
-    Gpu& g = G();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) return false;
-    if (SDL_GetWindowData(window, kWindowMark) != &g) {
-        g = Gpu();
-        SDL_SetWindowData(window, kWindowMark, &g);
-    }
-    if (g.failed) return false;
-    if (g.program) return true;
+bool Build(Gpu& g) {
     std::string error;
     g.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
     if (!g.program) {
-        g.failed = true;
         Debug::LogError("DebugDrawPass: the debug shader does not build; debug shapes are not drawn: " + error);
         return false;
     }
     g.toClip = glGetUniformLocation(g.program, "uToClip");
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    SetUpVertexAttributes(g.vao, g.vbo, {{3, 0}, {4, 3 * sizeof(float)}}, 7 * sizeof(float));
     glBindVertexArray(0);
     return true;
 }
+
+bool Ready() { return ReadyForCurrentWindow(G(), kWindowMark, Build); }
 
 Matrix4x4 ToClip(const Camera& camera, const DebugSpace& space) {
     Matrix4x4 projection;

@@ -187,20 +187,18 @@ public:
             glGenBuffers(1, &gpu.vbo);
             glGenBuffers(1, &gpu.ebo);
         }
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         const GLsizeiptr offsets[4] = {0, Bytes(mesh._vertices), Bytes(mesh._vertices) + Bytes(normals),
                                        Bytes(mesh._vertices) + Bytes(normals) + Bytes(uv)};
+        // One channel after the other in one buffer.
+        SetUpVertexAttributes(gpu.vao, gpu.vbo,
+                              {{3, static_cast<std::size_t>(offsets[0])}, {3, static_cast<std::size_t>(offsets[1])},
+                               {2, static_cast<std::size_t>(offsets[2])}, {4, static_cast<std::size_t>(offsets[3])}},
+                              0);
         glBufferData(GL_ARRAY_BUFFER, offsets[3] + Bytes(colors), nullptr, GL_STATIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, offsets[0], Bytes(mesh._vertices), mesh._vertices.data());
         glBufferSubData(GL_ARRAY_BUFFER, offsets[1], Bytes(normals), normals.data());
         glBufferSubData(GL_ARRAY_BUFFER, offsets[2], Bytes(uv), uv.data());
         glBufferSubData(GL_ARRAY_BUFFER, offsets[3], Bytes(colors), colors.data());
-        const GLint sizes[4] = {3, 3, 2, 4};
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offsets[a]));
-        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
         gpu.version = mesh.version();
@@ -215,10 +213,7 @@ GLuint TextureFor(Texture2D& texture) {
     if (gpu.id && gpu.updateCount == texture.updateCount()) return gpu.id;
     if (!gpu.id) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows are stored bottom first, which is what GL expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels32().data());
+    UploadTexturePixels(texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -1,5 +1,8 @@
 #include "engine/render/detail/GlProgram.h"
 
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 namespace kiln::detail {
@@ -46,6 +49,33 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, st
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
     return program;
+}
+
+WindowContext CurrentWindowFor(const void* owner, const char* mark) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return WindowContext::None;
+    if (SDL_GetWindowData(window, mark) == owner) return WindowContext::Same;
+    SDL_SetWindowData(window, mark, const_cast<void*>(owner));
+    return WindowContext::New;
+}
+
+void SetUpVertexAttributes(unsigned vao, unsigned buffer, std::initializer_list<GlVertexAttribute> attributes,
+                           int stride) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLuint index = 0;
+    for (const GlVertexAttribute& attribute : attributes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, attribute.components, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attribute.offset));
+        ++index;
+    }
+}
+
+void UploadTexturePixels(const Texture2D& texture) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels32().data());
 }
 
 }  // namespace kiln::detail

@@ -1,10 +1,10 @@
 #include "engine/render/detail/GlTextureCache.h"
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/GlProgram.h"
 
 #include "engine/core/Ref.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -30,14 +30,10 @@ Cache& C() {
 
 constexpr const char* kWindowMark = "kiln.passTextures";
 
-// Window ids and addresses can repeat once the video subsystem restarts, so
-// a new context is told by the mark left on the window the copies were made in.
+// The copies of an earlier window's context died with it.
 Cache& Current() {
     Cache& c = C();
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow(); window && SDL_GetWindowData(window, kWindowMark) != &c) {
-        c = Cache();
-        SDL_SetWindowData(window, kWindowMark, &c);
-    }
+    if (CurrentWindowFor(&c, kWindowMark) == WindowContext::New) c = Cache();
     return c;
 }
 
@@ -51,10 +47,7 @@ unsigned GlTextureCache::Bind(Texture2D& texture) {
     }
     if (!gpu.id) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows are stored bottom first, which is what GL expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels32().data());
+    UploadTexturePixels(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

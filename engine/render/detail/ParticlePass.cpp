@@ -12,7 +12,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -97,37 +96,16 @@ bool Build(State& s) {
     s.hasTexture = glGetUniformLocation(s.program, "uHasTexture");
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    const GLint sizes[3] = {3, 2, 4};
-    const std::size_t offsets[3] = {offsetof(Vertex, position), offsetof(Vertex, uv), offsetof(Vertex, color)};
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsets[a]));
-    }
+    SetUpVertexAttributes(s.vao, s.vbo,
+                          {{3, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)}, {4, offsetof(Vertex, color)}},
+                          sizeof(Vertex));
     glBindVertexArray(0);
     return true;
 }
 
 constexpr const char* kWindowMark = "kiln.particlePass";
 
-// The objects of an earlier window's context died with it and are only
-// forgotten; the mark tells a new window from the old one.
-bool Ready() {
-    State& s = S();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) return false;
-    if (SDL_GetWindowData(window, kWindowMark) != &s) {
-        s = State();
-        SDL_SetWindowData(window, kWindowMark, &s);
-    }
-    if (s.failed) return false;
-    if (!s.program && !Build(s)) {
-        s.failed = true;
-        return false;
-    }
-    return true;
-}
+bool Ready() { return ReadyForCurrentWindow(S(), kWindowMark, Build); }
 
 bool LayerDrawn(const Camera& camera, int layer) {
     return layer >= 0 && layer <= 31 && ((static_cast<unsigned>(camera.cullingMask()) >> layer) & 1u) != 0;

@@ -13,7 +13,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -121,23 +120,7 @@ bool Build(State& s) {
 
 constexpr const char* kWindowMark = "kiln.skyPass";
 
-// The objects of an earlier window's context died with it and are only
-// forgotten; the mark tells a new window from the old one.
-bool Ready() {
-    State& s = S();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) return false;
-    if (SDL_GetWindowData(window, kWindowMark) != &s) {
-        s = State();
-        SDL_SetWindowData(window, kWindowMark, &s);
-    }
-    if (s.failed) return false;
-    if (!s.program && !Build(s)) {
-        s.failed = true;
-        return false;
-    }
-    return true;
-}
+bool Ready() { return ReadyForCurrentWindow(S(), kWindowMark, Build); }
 
 Color ColorOr(const Material& m, const char* name, Color fallback) {
     return m.HasProperty(name) ? m.GetColor(name) : fallback;
