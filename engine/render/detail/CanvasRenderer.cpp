@@ -27,20 +27,6 @@ namespace kiln::detail {
 
 namespace {
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
 // Mode 0: the colour; 1: colour x texture; 2: a distance field (0.5 on the
 // outline) smoothed over about one screen pixel.
 const char* const kFragmentShader = R"(#version 330 core
@@ -88,7 +74,7 @@ State& S() {
 
 bool Build(State& s) {
     std::string error;
-    s.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
+    s.program = BuildGlProgram(kPositionUvColorVertexShader, kFragmentShader, error);
     if (!s.program) {
         Debug::LogError("CanvasRenderer: the canvas shader does not build; canvases are not drawn: " + error);
         return false;

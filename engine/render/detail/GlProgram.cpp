@@ -51,6 +51,20 @@ unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, st
     return program;
 }
 
+const char* const kPositionUvColorVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
 WindowContext CurrentWindowFor(const void* owner, const char* mark) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (!window) return WindowContext::None;

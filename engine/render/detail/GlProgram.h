@@ -15,6 +15,11 @@ namespace kiln::detail {
 /// compiler's or linker's log in `error`; nothing is left allocated on failure.
 unsigned BuildGlProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
+/// A vertex shader for position (3), uv (2) and colour (4) attributes at
+/// locations 0 to 2, moved by the uniform "uViewProjection"; it hands "vUv"
+/// and "vColor" on to the fragment shader.
+extern const char* const kPositionUvColorVertexShader;
+
 enum class WindowContext { None, Same, New };
 
 /// Whether GL objects that `owner` made belong to the current window's

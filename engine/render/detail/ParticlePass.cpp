@@ -40,20 +40,6 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -86,7 +72,7 @@ State& S() {
 
 bool Build(State& s) {
     std::string error;
-    s.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
+    s.program = BuildGlProgram(kPositionUvColorVertexShader, kFragmentShader, error);
     if (!s.program) {
         Debug::LogError("ParticleSystem: the particle shader does not build; particles are not drawn: " + error);
         return false;
