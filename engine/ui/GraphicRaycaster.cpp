@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Plane.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 
@@ -21,6 +23,15 @@ namespace kiln {
 namespace {
 const bool kBlockingRegistered = RegisterEnum<GraphicRaycaster::BlockingObjects>(
     "GraphicRaycaster.BlockingObjects", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
+
+// How far along the ray canvas hits may lie before scene geometry stops them.
+float BlockingDistance(GraphicRaycaster::BlockingObjects blocking, const Camera* camera, const Ray& ray) {
+    using Blocking = GraphicRaycaster::BlockingObjects;
+    if (!camera || (blocking != Blocking::ThreeD && blocking != Blocking::All)) return Mathf::Infinity;
+    RaycastHit hit;
+    if (!Physics::Raycast(ray, hit, camera->farClipPlane(), camera->cullingMask())) return Mathf::Infinity;
+    return hit.distance;
+}
 
 bool OnScreen(Vector2 point, const Camera* camera) {
     if (camera) return camera->pixelRect().Contains(point);
@@ -54,6 +65,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     const Vector2 point = eventData.position;
     if (!OnScreen(point, camera)) return;
     const Ray ray = RectTransformUtility::ScreenPointToRay(camera, point);
+    const float blockedAt = BlockingDistance(_blockingObjects, camera, ray);
     const Vector3 facing = camera ? camera->transform().forward() : Vector3::forward();
     const Canvas& sorting = *own->sortingCanvas();
     if (!detail::UiRegistry::Get().syncSuppressed) own->rootCanvas()->rectTransform().SyncSubtree();
@@ -67,6 +79,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         if (!graphic.Raycast(point, camera)) return;
         float distance = 0.0f;
         if (!Plane(t.forward(), t.position()).Raycast(ray, distance)) return;
+        if (distance >= blockedAt) return;
         RaycastResult hit;
         hit.gameObject = &graphic.gameObject();
         hit.module = const_cast<GraphicRaycaster*>(this);

@@ -29,8 +29,12 @@ public:
     /// Skips graphics that face away from the event camera; true by default.
     bool ignoreReversedGraphics() const { return _ignoreReversedGraphics; }
     void SetIgnoreReversedGraphics(bool value) { _ignoreReversedGraphics = value; }
-    /// Kept for scene files; blocking by scene geometry is not done (no
-    /// 2D or 3D physics raycast stops canvas hits).
+    /// What in the scene stops canvas hits of a canvas seen through a
+    /// camera: with ThreeD or All, graphics at or beyond the nearest physics
+    /// collider on the ray (the camera's culling mask, triggers by the
+    /// physics default, up to the far clip plane) are not hit. TwoD blocks
+    /// nothing: the engine has no 2D physics. Overlay canvases are never
+    /// blocked. None by default.
     BlockingObjects blockingObjects() const { return _blockingObjects; }
     void SetBlockingObjects(BlockingObjects value) { _blockingObjects = value; }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/test/World.h"
 
@@ -369,6 +370,52 @@ TEST_F(UiEventsTest, WorldAndCameraCanvasesAreHitThroughTheirCamera) {
     hud.SetEnabled(false);
     ClickAt(world, ScreenOf({10, 10}));
     EXPECT_EQ(signClicks, 1);
+}
+
+TEST_F(UiEventsTest, SceneGeometryBlocksCanvasHitsOnlyWhenTheRaycasterSaysSo) {
+    canvas.SetEnabled(false);
+    GameObject& eye = world.CreateObject("Eye");
+    eye.SetTag(Camera::kMainCameraTag);
+    Camera& camera = *eye.AddComponent<Camera>();
+    Canvas& sign = MakeCanvas(world, "Sign");
+    sign.SetRenderMode(Canvas::RenderMode::WorldSpace);
+    sign.rectTransform().SetSizeDelta({200, 100});
+    sign.transform().SetPosition({0, 0, 10});
+    sign.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    int clicks = 0;
+    MakeButton(sign.transform(), "Open", {0, 0}, {200, 100}, clicks);
+    GraphicRaycaster& raycaster = *sign.GetComponent<GraphicRaycaster>();
+    // A wall between the camera and the left half of the sign.
+    GameObject& wall = world.CreateObject("Wall");
+    wall.transform().SetPosition({-0.5f, 0, 5});
+    wall.AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    const Vector2 behindWall = camera.WorldToScreenPoint({-0.5f, 0, 10}).ToVector2();
+    const Vector2 inTheOpen = camera.WorldToScreenPoint({0.5f, 0, 10}).ToVector2();
+
+    struct Case {
+        GraphicRaycaster::BlockingObjects blocking;
+        int clicksBehindWall;
+    };
+    const Case cases[] = {{GraphicRaycaster::BlockingObjects::None, 1},
+                          {GraphicRaycaster::BlockingObjects::TwoD, 1},
+                          {GraphicRaycaster::BlockingObjects::ThreeD, 0},
+                          {GraphicRaycaster::BlockingObjects::All, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.blocking));
+        raycaster.SetBlockingObjects(c.blocking);
+        clicks = 0;
+        ClickAt(world, behindWall);
+        EXPECT_EQ(clicks, c.clicksBehindWall);
+        ClickAt(world, inTheOpen);
+        EXPECT_EQ(clicks, c.clicksBehindWall + 1);
+    }
+
+    // Geometry behind the sign blocks nothing.
+    wall.transform().SetPosition({-0.5f, 0, 15});
+    raycaster.SetBlockingObjects(GraphicRaycaster::BlockingObjects::All);
+    clicks = 0;
+    ClickAt(world, behindWall);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiEventsTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
