@@ -1,5 +1,7 @@
 #include "engine/platform/ads/AdMediation.h"
 
+#include "engine/platform/detail/LaterCalls.h"
+
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
@@ -53,13 +55,6 @@ struct Showing {
     std::uint64_t token = 0;
 };
 
-// An event waiting for its frame and its real time.
-struct Pending {
-    std::int64_t frame = 0;
-    float time = 0.0f;
-    std::function<void()> raise;
-};
-
 struct SdkState {
     std::string key;
     InitStage init = InitStage::NotStarted;
@@ -77,7 +72,6 @@ struct SdkState {
     bool applicationPaused = false;
     std::optional<Showing> showing;
     std::uint64_t nextToken = 0;
-    std::vector<Pending> queue;
     std::vector<Self::Call> calls;
 };
 
@@ -98,10 +92,11 @@ SdkEvents& E() {
     return events;
 }
 
-// Bumped by Reset so events queued before it are dropped even mid-pump.
-std::uint64_t& Generation() {
-    static std::uint64_t generation = 0;
-    return generation;
+// Kept apart from the state Reset replaces, so a reset inside a handler
+// also ends the pass that called it.
+detail::LaterCalls& Queue() {
+    static auto* queue = new detail::LaterCalls("AdMediation event");
+    return *queue;
 }
 
 void ClearEvents() {
@@ -132,12 +127,9 @@ std::map<std::string, FullScreenUnit>& Units(AdFormat format) {
     return format == AdFormat::Rewarded ? S().rewarded : S().interstitials;
 }
 
-void Raise(const std::function<void()>& fn) { detail::CallGuarded(nullptr, "AdMediation event", fn); }
+void Raise(const std::function<void()>& fn) { kiln::detail::CallGuarded(nullptr, "AdMediation event", fn); }
 
-void Later(int frames, float seconds, std::function<void()> raise) {
-    S().queue.push_back(
-        {Time::frameCount() + std::max(1, frames), Time::realtimeSinceStartup() + std::max(0.0f, seconds), std::move(raise)});
-}
+void Later(int frames, float seconds, std::function<void()> raise) { Queue().Post(std::move(raise), frames, seconds); }
 
 void Record(const char* method, const std::string& adUnitId, std::string argument = {}) {
     S().calls.push_back({method, adUnitId, std::move(argument)});
@@ -377,27 +369,9 @@ void StepBannerRevenue() {
 
 // The frame --------------------------------------------------------------------
 
-void RunDueEvents() {
-    const std::uint64_t generation = Generation();
-    std::vector<Pending> pending = std::move(S().queue);
-    S().queue.clear();
-    std::vector<Pending> waiting;
-    const std::int64_t frame = Time::frameCount();
-    const float now = Time::realtimeSinceStartup();
-    for (Pending& p : pending) {
-        if (Generation() != generation) return;
-        if (p.frame <= frame && p.time <= now)
-            Raise(p.raise);
-        else
-            waiting.push_back(std::move(p));
-    }
-    // Keep the order: what waited comes before what the handlers queued.
-    waiting.insert(waiting.end(), std::make_move_iterator(S().queue.begin()), std::make_move_iterator(S().queue.end()));
-    S().queue = std::move(waiting);
-}
 
 void Pump() {
-    RunDueEvents();
+    Queue().RunDue();
     StepShowing();
     StepBannerRevenue();
 }
@@ -582,7 +556,7 @@ const std::vector<AdMediation::Call>& AdMediation::calls() { return S().calls; }
 void AdMediation::ClearCalls() { S().calls.clear(); }
 
 void AdMediation::Reset() {
-    ++Generation();
+    Queue().Clear();
     S() = SdkState{};
     ClearEvents();
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/attribution/Attribution.h"
 
+#include "engine/platform/detail/LaterCalls.h"
+
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
@@ -18,8 +20,6 @@ constexpr const char* kLogTag = "[Attribution] ";
 struct Pending {
     enum class Kind { Attribution, EventSucceeded, EventFailed };
     Kind kind = Kind::Attribution;
-    std::int64_t askedFrame = 0;
-    float dueTime = 0.0f;
     AttributionData data;
     AttributionEventResult result;
 };
@@ -34,7 +34,6 @@ struct AttributionState {
     bool paused = false;
     std::optional<AttributionData> attribution;
     std::vector<AttributionEvent> tracked;
-    std::vector<Pending> pending;
     // The script.
     bool organicAttribution = true;   // the desktop default, made at Start
     std::optional<AttributionData> scriptedAttribution;
@@ -74,7 +73,11 @@ void Log(AttributionLogLevel level, const std::string& text) {
     else Debug::Log(line);
 }
 
-float DueAfter(float delaySeconds) { return Time::realtimeSinceStartup() + std::max(0.0f, delaySeconds); }
+// Kept apart from the state Reset replaces.
+detail::LaterCalls& Queue() {
+    static auto* queue = new detail::LaterCalls("Attribution answer");
+    return *queue;
+}
 
 const EventFailure* FailureFor(const std::string& eventToken) {
     for (const EventFailure& f : S().failures)
@@ -82,11 +85,6 @@ const EventFailure* FailureFor(const std::string& eventToken) {
     return nullptr;
 }
 
-bool IsDue(const Pending& p) {
-    if (p.askedFrame >= Time::frameCount() || p.dueTime > Time::realtimeSinceStartup()) return false;
-    // Nothing goes out from the background unless the config allows it.
-    return !(S().paused && S().config && !S().config->sendInBackground);
-}
 
 void Deliver(const Pending& p) {
     if (!S().config) return;
@@ -95,19 +93,19 @@ void Deliver(const Pending& p) {
         S().attribution = p.data;
         Log(AttributionLogLevel::Info, "Attribution: tracker '" + p.data.trackerName + "', network '" + p.data.network + "'");
         auto callback = S().config->attributionChanged;
-        if (callback) detail::CallGuarded(nullptr, "Attribution attributionChanged", [&] { callback(p.data); });
+        if (callback) kiln::detail::CallGuarded(nullptr, "Attribution attributionChanged", [&] { callback(p.data); });
         break;
     }
     case Pending::Kind::EventSucceeded: {
         Log(AttributionLogLevel::Info, "Event tracked: " + p.result.eventToken);
         auto callback = S().config->eventSucceeded;
-        if (callback) detail::CallGuarded(nullptr, "Attribution eventSucceeded", [&] { callback(p.result); });
+        if (callback) kiln::detail::CallGuarded(nullptr, "Attribution eventSucceeded", [&] { callback(p.result); });
         break;
     }
     case Pending::Kind::EventFailed: {
         Log(AttributionLogLevel::Warn, "Event failed: " + p.result.eventToken + " (" + p.result.message + ")");
         auto callback = S().config->eventFailed;
-        if (callback) detail::CallGuarded(nullptr, "Attribution eventFailed", [&] { callback(p.result); });
+        if (callback) kiln::detail::CallGuarded(nullptr, "Attribution eventFailed", [&] { callback(p.result); });
         break;
     }
     }
@@ -115,17 +113,9 @@ void Deliver(const Pending& p) {
 
 // Once per frame, before Update: answers whatever is due, in the order asked.
 void Pump() {
-    std::vector<Pending> due;
-    auto& pending = S().pending;
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (IsDue(*it)) {
-            due.push_back(std::move(*it));
-            it = pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const Pending& p : due) Deliver(p);
+    // Nothing goes out from the background unless the config allows it.
+    if (S().paused && S().config && !S().config->sendInBackground) return;
+    Queue().RunDue();
 }
 
 const bool kRegistered = [] {
@@ -154,10 +144,8 @@ void Attribution::Start(const AttributionConfig& config) {
     if (!answer) return;
     Pending p;
     p.kind = Pending::Kind::Attribution;
-    p.askedFrame = Time::frameCount();
-    p.dueTime = DueAfter(S().attributionDelay);
     p.data = std::move(*answer);
-    S().pending.push_back(std::move(p));
+    Queue().Post([p] { Deliver(p); }, 1, S().attributionDelay);
 }
 
 bool Attribution::isStarted() { return S().config.has_value(); }
@@ -174,8 +162,6 @@ void Attribution::TrackEvent(const AttributionEvent& event) {
     }
     S().tracked.push_back(event);
     Pending p;
-    p.askedFrame = Time::frameCount();
-    p.dueTime = DueAfter(S().eventDelay);
     p.result.eventToken = event.eventToken();
     p.result.adId = adId();
     if (const EventFailure* failure = FailureFor(event.eventToken())) {
@@ -185,7 +171,7 @@ void Attribution::TrackEvent(const AttributionEvent& event) {
         p.kind = Pending::Kind::EventSucceeded;
         p.result.message = "Event tracked";
     }
-    S().pending.push_back(std::move(p));
+    Queue().Post([p] { Deliver(p); }, 1, S().eventDelay);
 }
 
 std::string Attribution::adId() { return S().attribution ? S().attribution->adId : std::string(); }
@@ -210,6 +196,9 @@ void Attribution::ScriptEventDelay(float delaySeconds) { S().eventDelay = delayS
 const AttributionConfig* Attribution::startedConfig() { return S().config ? &*S().config : nullptr; }
 const std::vector<AttributionEvent>& Attribution::trackedEvents() { return S().tracked; }
 
-void Attribution::Reset() { S() = AttributionState(); }
+void Attribution::Reset() {
+    Queue().Clear();
+    S() = AttributionState();
+}
 
 }  // namespace kiln::platform

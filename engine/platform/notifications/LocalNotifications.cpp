@@ -264,7 +264,7 @@ void DeliverDue(bool raiseEvents) {
     WriteFile();
     if (!raiseEvents) return;
     for (const LocalNotification& n : shown)
-        detail::CallGuarded(nullptr, "LocalNotifications::notificationDelivered", [&n] { DeliveredEvent().Invoke(n); });
+        kiln::detail::CallGuarded(nullptr, "LocalNotifications::notificationDelivered", [&n] { DeliveredEvent().Invoke(n); });
 }
 
 }  // namespace

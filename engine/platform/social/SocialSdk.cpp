@@ -1,5 +1,7 @@
 #include "engine/platform/social/SocialSdk.h"
 
+#include "engine/platform/detail/LaterCalls.h"
+
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
@@ -23,11 +25,6 @@ struct GraphScript {
 };
 
 // An answer waiting for its frame.
-struct PendingAnswer {
-    std::int64_t dueFrame = 0;
-    std::function<void()> deliver;
-};
-
 struct SdkState {
     bool initialised = false;
     bool loginInProgress = false;
@@ -38,7 +35,6 @@ struct SdkState {
     std::optional<std::string> refreshError;
     std::vector<std::string> callLog;
     std::vector<SocialAppEvent> appEvents;
-    std::vector<PendingAnswer> pending;  // in request order
 };
 
 SdkState& S() {
@@ -46,28 +42,19 @@ SdkState& S() {
     return state;
 }
 
-void Later(std::function<void()> deliver) {
-    S().pending.push_back({Time::frameCount() + S().delayFrames, std::move(deliver)});
+// The answers in request order, kept apart from the state Reset replaces.
+detail::LaterCalls& Answers() {
+    static auto* answers = new detail::LaterCalls("SocialSdk callback");
+    return *answers;
 }
 
-void DeliverDueAnswers() {
-    // Take the due answers out first: a callback may ask again.
-    std::vector<PendingAnswer> due;
-    auto& pending = S().pending;
-    const std::int64_t frame = Time::frameCount();
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (it->dueFrame <= frame) {
-            due.push_back(std::move(*it));
-            it = pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const PendingAnswer& answer : due) detail::CallGuarded(nullptr, "SocialSdk callback", answer.deliver);
+void Later(std::function<void()> deliver) {
+    Answers().Post(std::move(deliver), S().delayFrames);
 }
+
 
 const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.social", [] { DeliverDueAnswers(); });
+    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.social", [] { Answers().RunDue(); });
     Engine::RegisterStaticReset([] { SocialSdk::Reset(); });
     return true;
 }();
@@ -256,6 +243,9 @@ const std::vector<std::string>& SocialSdk::callLog() { return S().callLog; }
 
 const std::vector<SocialAppEvent>& SocialSdk::appEvents() { return S().appEvents; }
 
-void SocialSdk::Reset() { S() = SdkState(); }
+void SocialSdk::Reset() {
+    Answers().Clear();
+    S() = SdkState();
+}
 
 }  // namespace kiln::platform
