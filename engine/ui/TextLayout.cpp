@@ -14,9 +14,14 @@ constexpr float kWrapSlack = 1e-3f;
 
 using detail::StyledChar;
 
+// The font's advance, plus the bold widening.
+float OwnAdvance(const Font& font, const StyledChar& c) {
+    return font.Advance(c.codepoint, c.size) + (c.bold ? TextLayout::kBoldExtraAdvance * c.size : 0.0f);
+}
+
 float AdvanceOf(const Font& font, const std::vector<StyledChar>& chars, const std::vector<int>& line, std::size_t k) {
     const StyledChar& c = chars[static_cast<std::size_t>(line[k])];
-    float advance = font.Advance(c.codepoint, c.size);
+    float advance = OwnAdvance(font, c);
     if (k > 0) advance += font.Kerning(chars[static_cast<std::size_t>(line[k - 1])].codepoint, c.codepoint, c.size);
     return advance;
 }
@@ -120,14 +125,16 @@ TextLayout TextLayout::Generate(const std::string& text, const TextSettings& set
         float pen = 0.0f;
         for (std::size_t k = 0; k < line.size(); ++k) {
             const StyledChar& c = parsed.chars[static_cast<std::size_t>(line[k])];
-            float advance = font.Advance(c.codepoint, c.size);
+            const float advance = OwnAdvance(font, c);
+            const float inkShift = c.bold ? TextLayout::kBoldExtraAdvance * c.size * 0.5f : 0.0f;
             if (k > 0) pen += font.Kerning(parsed.chars[static_cast<std::size_t>(line[k - 1])].codepoint, c.codepoint, c.size);
             Glyph g;
             g.codepoint = c.codepoint;
             g.visibleIndex = line[k];
             g.cell = Rect(left + pen, baseline + m.descent, advance, m.ascent - m.descent);
             const Font::GlyphBox box = font.GetGlyphBox(c.codepoint, c.size);
-            g.ink = Rect::MinMaxRect(left + pen + box.xMin, baseline + box.yMin, left + pen + box.xMax, baseline + box.yMax);
+            const float inkX = left + pen + inkShift;
+            g.ink = Rect::MinMaxRect(inkX + box.xMin, baseline + box.yMin, inkX + box.xMax, baseline + box.yMax);
             g.color = c.color;
             g.fontSize = c.size;
             g.bold = c.bold;

@@ -33,8 +33,13 @@ bool operator==(const TextSettings& a, const TextSettings& b);
 /// <link="id"> (or <link=id>) and </link>, <b>, </b>, <i>, </i>,
 /// <size=N> (pixels, or N%) and </size>; a tag it does not know, or one not
 /// closed with '>', stays as text. Tags nest; a closing tag with nothing open
-/// is dropped. '\n' breaks a line.
+/// is dropped. '\n' breaks a line. A bold character advances
+/// kBoldExtraAdvance em further than its font says and its ink sits half of
+/// that to the right, so the thickened outline drawn over it stays in its
+/// own cell; wrapping, preferred sizes and hit tests all use this advance.
 struct TextLayout {
+    static constexpr float kBoldExtraAdvance = 0.05f;   // em
+
     struct Glyph {
         char32_t codepoint = 0;
         int visibleIndex = 0;        // index in visibleText's code points

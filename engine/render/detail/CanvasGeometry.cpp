@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace kiln::detail {
 
@@ -61,27 +64,105 @@ Rect FitAspect(Rect r, const Sprite* sprite) {
     return Rect(c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y);
 }
 
-void AddSliced(Rect r, Rect uv, const Image& image, const Sprite& sprite, std::vector<LocalQuad>& out) {
-    const Vector4 border = sprite.border();   // left, bottom, right, top in pixels
+// Sprite pixels per local unit, as the canvas' reference scale sets it.
+float PixelsPerLocalUnit(const Image& image, const Sprite& sprite) {
     const Canvas* canvas = image.canvas();
     const float reference = canvas ? canvas->referencePixelsPerUnit() : 100.0f;
-    const float pixelsPerUnit = reference > 0.0f ? sprite.pixelsPerUnit() / reference : 1.0f;
+    const float scale = reference > 0.0f ? sprite.pixelsPerUnit() / reference : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+// The nine-slice grid of a bordered sprite over r: cell (i, j) spans
+// xs[i]..xs[i + 1], ys[j]..ys[j + 1] and the matching uvs.
+struct SliceGrid {
+    float xs[4], ys[4], us[4], vs[4];
+};
+
+SliceGrid SliceOf(Rect r, Rect uv, const Image& image, const Sprite& sprite) {
+    const Vector4 border = sprite.border();   // left, bottom, right, top in pixels
+    const float pixelsPerUnit = PixelsPerLocalUnit(image, sprite);
     float l = border.x / pixelsPerUnit, b = border.y / pixelsPerUnit, rr = border.z / pixelsPerUnit, t = border.w / pixelsPerUnit;
     // Borders wider than the rectangle shrink in proportion.
     if (l + rr > r.width && l + rr > 0.0f) { const float k = r.width / (l + rr); l *= k; rr *= k; }
     if (b + t > r.height && b + t > 0.0f) { const float k = r.height / (b + t); b *= k; t *= k; }
     const Rect px = sprite.rect();
-    const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()};
-    const float ys[4] = {r.yMin(), r.yMin() + b, r.yMax() - t, r.yMax()};
-    const float us[4] = {uv.xMin(), uv.xMin() + (px.width > 0 ? border.x / px.width : 0) * uv.width,
-                         uv.xMax() - (px.width > 0 ? border.z / px.width : 0) * uv.width, uv.xMax()};
-    const float vs[4] = {uv.yMin(), uv.yMin() + (px.height > 0 ? border.y / px.height : 0) * uv.height,
-                         uv.yMax() - (px.height > 0 ? border.w / px.height : 0) * uv.height, uv.yMax()};
+    return {{r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()},
+            {r.yMin(), r.yMin() + b, r.yMax() - t, r.yMax()},
+            {uv.xMin(), uv.xMin() + (px.width > 0 ? border.x / px.width : 0) * uv.width,
+             uv.xMax() - (px.width > 0 ? border.z / px.width : 0) * uv.width, uv.xMax()},
+            {uv.yMin(), uv.yMin() + (px.height > 0 ? border.y / px.height : 0) * uv.height,
+             uv.yMax() - (px.height > 0 ? border.w / px.height : 0) * uv.height, uv.yMax()}};
+}
+
+// Every non-empty cell of the grid, the centre too unless told otherwise.
+void AddSlices(const SliceGrid& g, bool withCentre, std::vector<LocalQuad>& out) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            out.push_back(Box(Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1])));
+            if (g.xs[i + 1] <= g.xs[i] || g.ys[j + 1] <= g.ys[j] || (!withCentre && i == 1 && j == 1)) continue;
+            out.push_back(Box(Rect::MinMaxRect(g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1]),
+                              Rect::MinMaxRect(g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1])));
         }
+}
+
+void AddSliced(Rect r, Rect uv, const Image& image, const Sprite& sprite, std::vector<LocalQuad>& out) {
+    AddSlices(SliceOf(r, uv, image, sprite), true, out);
+}
+
+// Tiles along a length; a last tile shorter than a thousandth of one is
+// float noise, not a tile.
+double TileCount(float length, float tile) {
+    if (length <= 0.0f || tile <= 0.0f) return 0.0;
+    return std::max(1.0, std::ceil(static_cast<double>(length) / tile - 1e-3));
+}
+
+// Repeats a tile of `tile` local units showing `uv` over `area` from its
+// bottom-left, cutting the last column and row (and their uvs).
+void AddTiles(Rect area, Vector2 tile, Rect uv, std::vector<LocalQuad>& out) {
+    const int columns = static_cast<int>(TileCount(area.width, tile.x));
+    const int rows = static_cast<int>(TileCount(area.height, tile.y));
+    for (int j = 0; j < rows; ++j) {
+        const float y = area.yMin() + static_cast<float>(j) * tile.y;
+        const float h = std::min(tile.y, area.yMax() - y);
+        for (int i = 0; i < columns; ++i) {
+            const float x = area.xMin() + static_cast<float>(i) * tile.x;
+            const float w = std::min(tile.x, area.xMax() - x);
+            out.push_back(Box(Rect(x, y, w, h), Rect(uv.x, uv.y, uv.width * w / tile.x, uv.height * h / tile.y)));
+        }
+    }
+}
+
+// One warning per image, for the images still alive.
+bool FirstTileWarning(const Image& image) {
+    static auto* warned = new std::set<InstanceID>();
+    std::erase_if(*warned, [](InstanceID id) { return !Ref<Image>::FromInstanceID(id); });
+    return warned->insert(image.GetInstanceID()).second;
+}
+
+// False, with one warning per image, when the tiles would pass the cap: the
+// caller then draws the image stretched.
+bool AddTiled(Rect r, Rect uv, const Image& image, const Sprite& sprite, std::vector<LocalQuad>& out) {
+    const float pixelsPerUnit = PixelsPerLocalUnit(image, sprite);
+    const Rect px = sprite.rect();
+    const Vector4 border = sprite.border();
+    const bool bordered = border != Vector4();
+    const Vector2 tile((px.width - (bordered ? border.x + border.z : 0.0f)) / pixelsPerUnit,
+                       (px.height - (bordered ? border.y + border.w : 0.0f)) / pixelsPerUnit);
+    const SliceGrid grid = SliceOf(r, uv, image, sprite);
+    const Rect area = bordered ? Rect::MinMaxRect(grid.xs[1], grid.ys[1], grid.xs[2], grid.ys[2]) : r;
+    if (tile.x <= 0.0f || tile.y <= 0.0f) return false;   // nothing to repeat: stretched
+    const double tiles = TileCount(area.width, tile.x) * TileCount(area.height, tile.y);
+    if (tiles > CanvasGeometry::kMaxTiles) {
+        if (FirstTileWarning(image))
+            Debug::LogWarning("Image: '" + image.gameObject().name() + "' would need " +
+                                  std::to_string(static_cast<long long>(tiles)) + " tiles (more than " +
+                                  std::to_string(CanvasGeometry::kMaxTiles) + "); drawn stretched",
+                              &image);
+        return false;
+    }
+    if (bordered) AddSlices(grid, false, out);
+    const Rect centreUv = bordered ? Rect::MinMaxRect(grid.us[1], grid.vs[1], grid.us[2], grid.vs[2]) : uv;
+    AddTiles(area, tile, centreUv, out);
+    return true;
 }
 
 void AddLinearFill(Rect r, Rect uv, const Image& image, std::vector<LocalQuad>& out) {
@@ -180,6 +261,9 @@ std::vector<LocalQuad> ImageQuads(const Image& image) {
     if (image.preserveAspect() && (image.type() == Image::Type::Simple || image.type() == Image::Type::Filled))
         r = FitAspect(r, sprite);
     switch (image.type()) {
+        case Image::Type::Tiled:
+            if (sprite && AddTiled(r, uv, image, *sprite, out)) return out;
+            [[fallthrough]];   // stretched: as Sliced does it
         case Image::Type::Sliced:
             if (sprite && sprite->border() != Vector4()) {
                 AddSliced(r, uv, image, *sprite, out);
@@ -249,28 +333,55 @@ bool HiddenByMaskGraphic(const GameObject& object) {
     return false;
 }
 
-void AddTextQuads(const TextGraphic& text, float groupAlpha, std::vector<LocalQuad>& quads, std::vector<Color>& colours,
-                  Ref<Font>& outFont) {
+// Slants a glyph quad about its baseline.
+void Shear(LocalQuad& quad, float baseline) {
+    for (Vector2& p : quad.positions) p.x += CanvasGeometry::kItalicSlant * (p.y - baseline);
+}
+
+struct TextQuads {
+    std::vector<LocalQuad> quads;
+    std::vector<Color> colours;
+    std::vector<float> thresholds;
+    Ref<Font> font;
+};
+
+TextQuads BuildTextQuads(const TextGraphic& text, float groupAlpha) {
+    TextQuads out;
     Font* font = text.font();
     if (!font) font = Font::GetDefault();
-    if (!font) return;
-    outFont = font;
+    if (!font) return out;
+    out.font = font;
     SdfGlyphAtlas& atlas = SdfGlyphAtlas::For(*font);
-    for (const TextLayout::Glyph& g : text.layout().glyphs) {
+    const TextLayout& layout = text.layout();
+    for (const TextLayout::Glyph& g : layout.glyphs) {
         if (g.ink.width <= 0.0f || g.ink.height <= 0.0f) continue;
         const SdfGlyphAtlas::Entry& e = atlas.Glyph(*font, g.codepoint);
         if (!e.hasInk) continue;
         const float s = g.fontSize;
         const Rect r = Rect::MinMaxRect(g.ink.xMin() + e.left * s, g.ink.yMin() + e.bottom * s, g.ink.xMax() + e.right * s,
                                         g.ink.yMax() + e.top * s);
-        quads.push_back(Box(r, e.uv));
+        LocalQuad quad = Box(r, e.uv);
+        if (g.italic && g.line >= 0 && g.line < static_cast<int>(layout.lines.size()))
+            Shear(quad, layout.lines[static_cast<std::size_t>(g.line)].baseline);
+        out.quads.push_back(quad);
         Color c = g.color;
         c.a *= groupAlpha;
-        colours.push_back(c);
+        out.colours.push_back(c);
+        out.thresholds.push_back(CanvasGeometry::SdfThreshold(g.bold));
     }
+    return out;
 }
 
 }  // namespace
+
+float CanvasGeometry::SdfThreshold(bool bold) {
+    if (!bold) return 0.5f;
+    // The baked field falls by 128 / kPadding (of 255) per baked pixel out
+    // from the outline; moving the outline out by half the extra advance
+    // keeps a bold glyph inside its widened cell.
+    const float growPixels = TextLayout::kBoldExtraAdvance * 0.5f * SdfGlyphAtlas::kBakeSize;
+    return 0.5f - growPixels * (128.0f / static_cast<float>(SdfGlyphAtlas::kPadding)) / 255.0f;
+}
 
 std::vector<CanvasQuad> CanvasGeometry::Build(const Canvas& sortingCanvas) {
     std::vector<CanvasQuad> out;
@@ -283,6 +394,7 @@ std::vector<CanvasQuad> CanvasGeometry::Build(const Canvas& sortingCanvas) {
 
         std::vector<LocalQuad> quads;
         std::vector<Color> colours;
+        std::vector<float> thresholds;
         Ref<Texture2D> texture;
         Ref<Font> font;
         const float groupAlpha = CanvasGroup::EffectiveAlpha(object);
@@ -293,7 +405,11 @@ std::vector<CanvasQuad> CanvasGeometry::Build(const Canvas& sortingCanvas) {
             c.a *= groupAlpha;
             colours.assign(quads.size(), c);
         } else if (const auto* text = dynamic_cast<const TextGraphic*>(&graphic)) {
-            AddTextQuads(*text, groupAlpha, quads, colours, font);
+            TextQuads built = BuildTextQuads(*text, groupAlpha);
+            quads = std::move(built.quads);
+            colours = std::move(built.colours);
+            thresholds = std::move(built.thresholds);
+            font = built.font;
         }
 
         const Matrix4x4& toWorld = graphic.transform().localToWorldMatrix();
@@ -311,6 +427,7 @@ std::vector<CanvasQuad> CanvasGeometry::Build(const Canvas& sortingCanvas) {
             q.color = colours[i];
             q.texture = texture;
             q.font = font;
+            if (i < thresholds.size()) q.sdfThreshold = thresholds[i];
             q.clipped = clip.has_value();
             q.clip = clipCorners;
             out.push_back(std::move(q));

@@ -24,6 +24,7 @@ struct CanvasQuad {
     Color color;                        // the graphic's (or glyph's) colour, alpha times the canvas groups'
     Ref<Texture2D> texture;             // absent: the colour alone (or the glyph atlas for text)
     Ref<Font> font;                     // set for text: the uvs are in this font's SdfGlyphAtlas
+    float sdfThreshold = 0.5f;          // text: the distance-field value of the outline (lower for bold)
     bool clipped = false;
     std::array<Vector3, 4> clip;        // world corners of the clip rectangle when clipped (same order)
 };
@@ -33,8 +34,14 @@ struct CanvasQuad {
 ///  1. the graphics that sort in the canvas, in drawing order
 ///     (detail::ForEachDrawnGraphic); Mask objects with showMaskGraphic off
 ///     add none of their own;
-///  2. an Image gives one quad for Simple (and Tiled, drawn stretched),
-///     nine for Sliced with a sprite border (else one), and for Filled the
+///  2. an Image gives one quad for Simple, nine for Sliced with a sprite
+///     border (else one). Tiled repeats the sprite at its native size (its
+///     rect in pixels / (pixelsPerUnit / the canvas' referencePixelsPerUnit))
+///     from the rectangle's bottom-left; the last column and row are cut,
+///     their uvs cut to match. With a border the border is drawn as in
+///     Sliced and only the centre is tiled. Without a sprite it is drawn as
+///     Simple; past kMaxTiles tiles it is drawn stretched as Sliced would
+///     draw it, with one warning per image naming its object. For Filled the
 ///     filled part: Horizontal and Vertical one quad cut at fillAmount from
 ///     fillOrigin (0 left / bottom, 1 right / top); the radial methods one
 ///     quad per convex piece (triangles repeat their last corner). Radial360
@@ -45,7 +52,11 @@ struct CanvasQuad {
 ///     rectangle;
 ///  3. a text gives one quad per glyph with ink, in the glyph's colour (rich
 ///     text colours included), sampled from its font's distance-field atlas
-///     (baked here on first use: about half a millisecond a new glyph);
+///     (baked here on first use: about half a millisecond a new glyph).
+///     Bold glyphs get a lower sdfThreshold, thickening the outline by half
+///     of TextLayout::kBoldExtraAdvance on each side; italic glyphs are
+///     sheared about their baseline, x moving right by kItalicSlant per unit
+///     above it;
 ///  4. every enabled RectMask2D (less its padding) and Mask on the graphic's
 ///     object and above clips it; their rectangles intersect in the sorting
 ///     canvas' plane. Quads wholly outside the clip are left out.
@@ -53,6 +64,11 @@ struct CanvasQuad {
 class CanvasGeometry final {
 public:
     CanvasGeometry() = delete;
+
+    static constexpr int kMaxTiles = 10000;
+    static constexpr float kItalicSlant = 0.2f;
+    /// The outline's distance-field value for regular and for bold glyphs.
+    static float SdfThreshold(bool bold);
 
     static std::vector<CanvasQuad> Build(const Canvas& sortingCanvas);
 };

@@ -27,8 +27,12 @@ namespace kiln::detail {
 
 namespace {
 
-// Mode 0: the colour; 1: colour x texture; 2: a distance field (0.5 on the
-// outline) smoothed over about one screen pixel.
+// Mode 0: the colour; 1: colour x texture; 2: a distance field smoothed
+// over about one screen pixel. Glyph uvs lie in 0..1, so text vertices carry
+// their outline threshold in u's whole part: u + 2 x (threshold x 128). That
+// keeps one vertex layout for every quad; the stride of 2 keeps u = 1 from
+// reading as the next level, and below 256 a float still resolves u to
+// about 0.03 of an atlas texel.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -41,9 +45,11 @@ void main() {
     } else if (uMode == 1) {
         fragColor = vColor * texture(uTexture, vUv);
     } else {
-        float d = texture(uTexture, vUv).r;
+        float level = floor(vUv.x * 0.5);
+        float threshold = level / 128.0;
+        float d = texture(uTexture, vec2(vUv.x - 2.0 * level, vUv.y)).r;
         float w = max(fwidth(d) * 0.75, 1e-3);
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
+        float a = smoothstep(threshold - w, threshold + w, d);
         if (a <= 0.0) discard;
         fragColor = vec4(vColor.rgb, vColor.a * a);
     }
@@ -53,6 +59,15 @@ void main() {
 struct Vertex {
     float x, y, z, u, v, r, g, b, a;
 };
+
+constexpr float kThresholdLevels = 128.0f;
+
+// u with the quad's threshold folded in (see the fragment shader).
+float EncodedGlyphU(float u, float threshold) {
+    const float clamped = std::clamp(threshold, 1.0f / kThresholdLevels, 1.0f - 1.0f / kThresholdLevels);
+    const float level = std::round(clamped * kThresholdLevels);
+    return std::clamp(u, 0.0f, 1.0f) + 2.0f * level;
+}
 
 struct GpuTexture {
     GLuint id = 0;
@@ -227,7 +242,8 @@ void DrawBatch(const Target& target, const std::vector<CanvasQuad>& quads, std::
         for (std::size_t k : kCorners) {
             const Vector3 p = q.positions[k];
             const Vector2 uv = q.uvs[k];
-            vertices.push_back({p.x, p.y, p.z, uv.x, uv.y, q.color.r, q.color.g, q.color.b, q.color.a});
+            const float u = mode == 2 ? EncodedGlyphU(uv.x, q.sdfThreshold) : uv.x;
+            vertices.push_back({p.x, p.y, p.z, u, uv.y, q.color.r, q.color.g, q.color.b, q.color.a});
         }
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);

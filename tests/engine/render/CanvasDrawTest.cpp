@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Debug.h"
 #include "engine/test/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/SdfText.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 #include "tests/engine/ui/UiScene.h"
 
@@ -155,6 +158,72 @@ TEST_F(CanvasDrawTest, SlicedImagesKeepTheirBordersAtSpriteSize) {
     EXPECT_TRUE(NearRect(Bounds({quads[4]}), Rect::MinMaxRect(308, 258, 484, 334)));
 }
 
+TEST_F(CanvasDrawTest, TiledImagesRepeatTheSpriteAtItsSizeFromTheBottomLeftAndCutTheLastTiles) {
+    // x 350..450, y 275..325; 32 x 32 tiles over the lower-left quarter of the texture.
+    Texture2D* texture = Texture2D::Create(64, 64);
+    Image& image = MakeImage(canvas.transform(), "Floor", {0, 0}, {100, 50});
+    image.SetSprite(Sprite::Create(texture, Rect(0, 0, 32, 32)));
+    image.SetType(Image::Type::Tiled);
+    std::vector<CanvasQuad> quads = CanvasGeometry::Build(canvas);
+    ASSERT_EQ(quads.size(), 8u);   // 4 columns x 2 rows, row by row from the bottom
+    EXPECT_TRUE(NearRect(Bounds({quads[0]}), Rect(350, 275, 32, 32)));
+    EXPECT_TRUE(Near2(quads[0].uvs[2], {0.5f, 0.5f}));
+    // The last column is 4 wide and the top row 18 high: cut, not squeezed.
+    EXPECT_TRUE(NearRect(Bounds({quads[3]}), Rect(446, 275, 4, 32)));
+    EXPECT_TRUE(Near2(quads[3].uvs[0], {0.0f, 0.0f}));
+    EXPECT_TRUE(Near2(quads[3].uvs[2], {0.0625f, 0.5f}));
+    EXPECT_TRUE(NearRect(Bounds({quads[7]}), Rect(446, 307, 4, 18)));
+    EXPECT_TRUE(Near2(quads[7].uvs[2], {0.0625f, 0.28125f}));
+    for (const CanvasQuad& q : quads) EXPECT_TRUE(q.texture.IsSame(texture));
+
+    // Twice the pixels per unit halves the tiles: 7 x 4 of 16 units.
+    image.SetSprite(Sprite::Create(texture, Rect(0, 0, 32, 32), {0.5f, 0.5f}, 200.0f));
+    EXPECT_EQ(CanvasGeometry::Build(canvas).size(), 28u);
+    // Without a sprite it is a plain rectangle.
+    image.SetSprite(nullptr);
+    quads = CanvasGeometry::Build(canvas);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_TRUE(NearRect(Bounds(quads), Rect(350, 275, 100, 50)));
+}
+
+TEST_F(CanvasDrawTest, ABorderedTiledImageKeepsItsBorderAndTilesOnlyTheCentre) {
+    // x 300..500, y 250..350; 8-pixel borders leave a 48 x 48 centre tile.
+    Texture2D* texture = Texture2D::Create(64, 64);
+    Image& image = MakeImage(canvas.transform(), "Frame", {0, 0}, {200, 100});
+    image.SetSprite(Sprite::Create(texture, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100.0f, Vector4(8, 8, 8, 8)));
+    image.SetType(Image::Type::Tiled);
+    const std::vector<CanvasQuad> quads = CanvasGeometry::Build(canvas);
+    ASSERT_EQ(quads.size(), 8u + 4u * 2u);   // the border's eight pieces, then 184 x 84 of centre in 4 x 2 tiles
+    EXPECT_TRUE(NearRect(Bounds({quads[0]}), Rect(300, 250, 8, 8)));
+    EXPECT_TRUE(Near2(quads[0].uvs[2], {0.125f, 0.125f}));
+    EXPECT_TRUE(NearRect(Bounds({quads[1]}), Rect(308, 250, 184, 8)));   // edges stretch as in Sliced
+    const std::vector<CanvasQuad> tiles(quads.begin() + 8, quads.end());
+    EXPECT_TRUE(NearRect(Bounds(tiles), Rect::MinMaxRect(308, 258, 492, 342)));
+    EXPECT_TRUE(NearRect(Bounds({tiles[0]}), Rect(308, 258, 48, 48)));
+    EXPECT_TRUE(Near2(tiles[0].uvs[0], {0.125f, 0.125f}));
+    EXPECT_TRUE(Near2(tiles[0].uvs[2], {0.875f, 0.875f}));
+    // The last column is 40 of 48 units wide: its uvs stop short of the centre's right edge.
+    EXPECT_TRUE(NearRect(Bounds({tiles[3]}), Rect(452, 258, 40, 48)));
+    EXPECT_TRUE(Near2(tiles[3].uvs[2], {0.125f + 0.75f * 40.0f / 48.0f, 0.875f}));
+}
+
+TEST_F(CanvasDrawTest, ATiledImageOverTheTileCapIsStretchedWithOneWarning) {
+    LogCapture log;
+    Texture2D* texture = Texture2D::Create(8, 8);
+    Image& image = MakeImage(canvas.transform(), "Speckles", {0, 0}, {200, 100});
+    image.SetSprite(Sprite::Create(texture, Rect(0, 0, 1, 1)));   // 1 x 1 unit tiles: 20,000 of them
+    image.SetType(Image::Type::Tiled);
+    std::vector<CanvasQuad> quads = CanvasGeometry::Build(canvas);
+    quads = CanvasGeometry::Build(canvas);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_TRUE(NearRect(Bounds(quads), Rect(300, 250, 200, 100)));
+    EXPECT_TRUE(Near2(quads[0].uvs[2], {0.125f, 0.125f}));
+    EXPECT_EQ(log.Count(LogType::Warning, "'Speckles'"), 1);
+    // Just under the cap it tiles.
+    image.rectTransform().SetSizeDelta({100, 100});
+    EXPECT_EQ(CanvasGeometry::Build(canvas).size(), 10000u);
+}
+
 TEST_F(CanvasDrawTest, TextGivesOneAtlasQuadPerInkedGlyphInItsRichTextColour) {
     RectTransform& rect = MakeRect(canvas.transform(), "Label", {0, 0}, {300, 60});
     SdfText& text = *rect.gameObject().AddComponent<SdfText>();
@@ -190,6 +259,61 @@ TEST_F(CanvasDrawTest, TextGivesOneAtlasQuadPerInkedGlyphInItsRichTextColour) {
     const std::uint32_t version = detail::SdfGlyphAtlas::For(*Font::GetDefault()).version();
     CanvasGeometry::Build(canvas);
     EXPECT_EQ(detail::SdfGlyphAtlas::For(*Font::GetDefault()).version(), version);
+}
+
+TEST_F(CanvasDrawTest, BoldGlyphsDrawThickerAndAdvanceFurtherInBothTextElements) {
+    struct Case {
+        const char* name;
+        bool legacy;
+    };
+    for (const Case& c : {Case{"distance-field text", false}, Case{"legacy text", true}}) {
+        SCOPED_TRACE(c.name);
+        RectTransform& rect = MakeRect(canvas.transform(), "Label", {0, 0}, {300, 60});
+        TextGraphic& text = c.legacy ? static_cast<TextGraphic&>(*rect.gameObject().AddComponent<Text>())
+                                     : static_cast<TextGraphic&>(*rect.gameObject().AddComponent<SdfText>());
+        text.SetFontSize(32);
+        text.SetText("H<b>H</b>H");
+        const std::vector<CanvasQuad> quads = CanvasGeometry::Build(canvas);
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_FLOAT_EQ(quads[0].sdfThreshold, 0.5f);
+        EXPECT_LT(quads[1].sdfThreshold, 0.45f);
+        EXPECT_GT(quads[1].sdfThreshold, 0.2f);
+        EXPECT_FLOAT_EQ(quads[2].sdfThreshold, 0.5f);
+
+        const std::vector<TextLayout::Glyph>& glyphs = text.layout().glyphs;
+        const float extra = TextLayout::kBoldExtraAdvance * 32.0f;
+        EXPECT_NEAR(glyphs[1].cell.width, glyphs[0].cell.width + extra, 1e-3f);
+        EXPECT_NEAR(glyphs[2].cell.x - glyphs[0].cell.x, 2.0f * glyphs[0].cell.width + extra, 0.5f);   // kerning aside
+        TextSettings plain;
+        plain.fontSize = 32.0f;
+        EXPECT_NEAR(text.layout().preferredWidth, TextLayout::Generate("HHH", plain).preferredWidth + extra, 0.5f);
+        // The thicker glyph sits centred in its wider cell.
+        const float regularInset = Bounds({quads[0]}).xMin() - (400 + glyphs[0].cell.x);
+        EXPECT_NEAR(Bounds({quads[1]}).xMin() - (400 + glyphs[1].cell.x), regularInset + extra * 0.5f, 1e-3f);
+        DestroyImmediate(&rect.gameObject());
+    }
+}
+
+TEST_F(CanvasDrawTest, ItalicGlyphsAreShearedRightAboutTheBaseline) {
+    RectTransform& rect = MakeRect(canvas.transform(), "Label", {0, 0}, {300, 60});
+    SdfText& text = *rect.gameObject().AddComponent<SdfText>();
+    text.SetFontSize(32);
+    text.SetText("H<i>H</i>");
+    const std::vector<CanvasQuad> quads = CanvasGeometry::Build(canvas);
+    ASSERT_EQ(quads.size(), 2u);
+    const TextLayout& layout = text.layout();
+    const float step = layout.glyphs[1].cell.x - layout.glyphs[0].cell.x;
+    const float baseline = 300 + layout.lines[0].baseline;
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Vector3 regular = quads[0].positions[k], italic = quads[1].positions[k];
+        EXPECT_FLOAT_EQ(italic.y, regular.y);
+        EXPECT_NEAR(italic.x - step - regular.x, CanvasGeometry::kItalicSlant * (italic.y - baseline), 1e-3f);
+    }
+    // The top corners lean right by about a fifth of the glyph's height.
+    const float height = quads[1].positions[1].y - quads[1].positions[0].y;
+    EXPECT_GT(quads[1].positions[1].x - quads[1].positions[0].x, 0.15f * height);
+    EXPECT_TRUE(Near2(quads[1].uvs[1], quads[0].uvs[1]));
 }
 
 TEST_F(CanvasDrawTest, MasksClipTheirSubtreeToTheirIntersectedRectangles) {
