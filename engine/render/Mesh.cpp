@@ -51,6 +51,15 @@ const std::vector<Vector3> kNoVectors;
 const std::vector<Vector2> kNoUv;
 const std::vector<Color> kNoColors;
 const std::vector<int> kNoIndices;
+const std::vector<BoneWeight> kNoWeights;
+const std::vector<Matrix4x4> kNoMatrices;
+
+int HighestBone(const std::vector<BoneWeight>& weights) {
+    int highest = -1;
+    for (const BoneWeight& w : weights)
+        highest = std::max({highest, w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3});
+    return highest;
+}
 
 }  // namespace
 
@@ -84,6 +93,8 @@ Mesh* Mesh::CreateCopy(const Mesh& source) {
     mesh->_normals = source._normals;
     mesh->_uv = source._uv;
     mesh->_colors = source._colors;
+    mesh->_boneWeights = source._boneWeights;
+    mesh->_bindposes = source._bindposes;
     mesh->_subMeshes = source._subMeshes;
     mesh->_bounds = source._bounds;
     return Adopt(std::move(mesh));
@@ -113,6 +124,51 @@ bool Mesh::CheckIndices(const std::vector<int>& indices, const char* call) const
     return true;
 }
 
+bool Mesh::CheckBoneWeights(const std::vector<BoneWeight>& weights) const {
+    const auto refuse = [&](const std::string& why) {
+        Debug::LogError("Mesh '" + name() + "': SetBoneWeights: " + why, this);
+        return false;
+    };
+    if (!weights.empty() && static_cast<int>(weights.size()) != vertexCount())
+        return refuse(std::to_string(weights.size()) + " weights for " + std::to_string(vertexCount()) + " vertices");
+    for (std::size_t v = 0; v < weights.size(); ++v) {
+        const BoneWeight& w = weights[v];
+        const int indices[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float amounts[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        for (int k = 0; k < 4; ++k) {
+            const std::string where = "vertex " + std::to_string(v) + ": ";
+            if (indices[k] < 0) return refuse(where + "bone index " + std::to_string(indices[k]) + " is negative");
+            if (!_bindposes.empty() && indices[k] >= static_cast<int>(_bindposes.size()))
+                return refuse(where + "bone index " + std::to_string(indices[k]) + " has no bind pose (" +
+                              std::to_string(_bindposes.size()) + " bones)");
+            if (!std::isfinite(amounts[k]) || amounts[k] < 0.0f)
+                return refuse(where + "weight " + std::to_string(amounts[k]) + " is not a finite number >= 0");
+        }
+    }
+    return true;
+}
+
+bool Mesh::CheckBindposes(const std::vector<Matrix4x4>& bindposes) const {
+    for (std::size_t b = 0; b < bindposes.size(); ++b) {
+        for (int k = 0; k < 16; ++k) {
+            if (!std::isfinite(bindposes[b].data()[k])) {
+                Debug::LogError("Mesh '" + name() + "': SetBindposes: bind pose " + std::to_string(b) +
+                                    " has a non-finite entry",
+                                this);
+                return false;
+            }
+        }
+    }
+    const int highest = HighestBone(_boneWeights);
+    if (!bindposes.empty() && highest >= static_cast<int>(bindposes.size())) {
+        Debug::LogError("Mesh '" + name() + "': SetBindposes: " + std::to_string(bindposes.size()) +
+                            " bind poses are fewer than the bone weights use (" + std::to_string(highest + 1) + ")",
+                        this);
+        return false;
+    }
+    return true;
+}
+
 void Mesh::SetSubMeshCount(int count) {
     KILN_ASSERT(count >= 1, "a mesh has at least one sub-mesh");
     if (count < 1 || RefuseUnreadable("SetSubMeshCount")) return;
@@ -124,6 +180,10 @@ const std::vector<Vector3>& Mesh::vertices() const { return RefuseUnreadable("ve
 const std::vector<Vector3>& Mesh::normals() const { return RefuseUnreadable("normals") ? kNoVectors : _normals; }
 const std::vector<Vector2>& Mesh::uv() const { return RefuseUnreadable("uv") ? kNoUv : _uv; }
 const std::vector<Color>& Mesh::colors() const { return RefuseUnreadable("colors") ? kNoColors : _colors; }
+const std::vector<BoneWeight>& Mesh::boneWeights() const {
+    return RefuseUnreadable("boneWeights") ? kNoWeights : _boneWeights;
+}
+const std::vector<Matrix4x4>& Mesh::bindposes() const { return RefuseUnreadable("bindposes") ? kNoMatrices : _bindposes; }
 
 std::vector<int> Mesh::triangles() const {
     if (RefuseUnreadable("triangles")) return {};
@@ -172,6 +232,18 @@ void Mesh::SetColors(std::vector<Color> colors) {
     Changed();
 }
 
+void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+    if (RefuseUnreadable("SetBoneWeights") || !CheckBoneWeights(weights)) return;
+    _boneWeights = std::move(weights);
+    Changed();
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4x4> bindposes) {
+    if (RefuseUnreadable("SetBindposes") || !CheckBindposes(bindposes)) return;
+    _bindposes = std::move(bindposes);
+    Changed();
+}
+
 void Mesh::SetTriangles(std::vector<int> triangles) {
     if (RefuseUnreadable("SetTriangles") || !CheckIndices(triangles, "SetTriangles")) return;
     _subMeshes.assign(1, std::move(triangles));
@@ -194,6 +266,8 @@ void Mesh::Clear() {
     _normals.clear();
     _uv.clear();
     _colors.clear();
+    _boneWeights.clear();
+    _bindposes.clear();
     _subMeshes.assign(1, {});
     _bounds = Bounds();
     Changed();
@@ -247,7 +321,8 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
 
 std::size_t Mesh::memorySizeBytes() const {
     std::size_t bytes = _vertices.size() * sizeof(Vector3) + _normals.size() * sizeof(Vector3) +
-                        _uv.size() * sizeof(Vector2) + _colors.size() * sizeof(Color);
+                        _uv.size() * sizeof(Vector2) + _colors.size() * sizeof(Color) +
+                        _boneWeights.size() * sizeof(BoneWeight) + _bindposes.size() * sizeof(Matrix4x4);
     for (const std::vector<int>& subMesh : _subMeshes) bytes += subMesh.size() * sizeof(int);
     return bytes;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Registration.h"
 #include "engine/core/math/Bounds.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 
@@ -19,6 +20,22 @@ namespace kiln {
 namespace detail {
 class MeshUploader;
 }
+
+class SkinnedMeshRenderer;
+
+/// How one vertex follows the bones of a skinned mesh: up to four bones
+/// (indices into the mesh's bind poses and the renderer's bone list), each
+/// with a weight. Unused slots keep weight 0.
+struct BoneWeight {
+    int boneIndex0 = 0;
+    int boneIndex1 = 0;
+    int boneIndex2 = 0;
+    int boneIndex3 = 0;
+    float weight0 = 0.0f;
+    float weight1 = 0.0f;
+    float weight2 = 0.0f;
+    float weight3 = 0.0f;
+};
 
 /// The built-in shapes, in object units centred on the origin: a cube of
 /// edge 1, a sphere of diameter 1, a capsule of height 2 and radius 0.5 and a
@@ -48,6 +65,18 @@ enum class PrimitiveType : int { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3
 /// than the triangles use. A sub-mesh index outside 0..subMeshCount-1 is a
 /// programming error (asserts) and changes nothing.
 ///
+/// Skinning data (used by SkinnedMeshRenderer): `boneWeights`, one
+/// BoneWeight per vertex, and `bindposes`, one matrix per bone: the inverse
+/// of the bone's local-to-world at bind time, times the mesh's own
+/// local-to-world then (so it takes mesh space into the bone's space).
+/// SetBoneWeights refuses, with one error and no change, a list that is not
+/// empty and not one entry per vertex, a negative bone index, a negative or
+/// non-finite weight, and (while bind poses are set) a bone index with no
+/// bind pose; SetBindposes refuses a matrix with a non-finite entry and (while
+/// weights are set) fewer matrices than the weights' bones need. Either may
+/// be set first. A later SetVertices with another count leaves the weights
+/// unused (the mesh then draws unskinned) until they are set again.
+///
 /// Readable meshes (the default) give their data back to code. After
 /// UploadMeshData(true), or with "readable": false in a file, the mesh still
 /// draws and keeps its bounds, but the data getters log an error and return
@@ -58,7 +87,12 @@ enum class PrimitiveType : int { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3
 ///     {"vertices": [[x, y, z], ...], "normals": [[x, y, z], ...],
 ///      "uv": [[u, v], ...], "colors": [[r, g, b, a], ...],
 ///      "triangles": [i0, i1, i2, ...]   or   "subMeshes": [[...], [...]],
+///      "boneWeights": [[[bone, weight], ...], ...],
+///      "bindposes": [[[m00, m01, m02, m03], [m10, ...], [m20, ...], [m30, ...]], ...],
 ///      "readable": true}
+///
+/// where "boneWeights" gives each vertex up to four [bone, weight] pairs and
+/// "bindposes" each bone's matrix as four rows of four numbers.
 ///
 /// or {"primitive": "Cube"} for a copy of a built-in shape. Only "vertices"
 /// is required; without normals they are recalculated. A file that is not
@@ -96,6 +130,8 @@ public:
     const std::vector<Vector3>& normals() const;
     const std::vector<Vector2>& uv() const;
     const std::vector<Color>& colors() const;
+    const std::vector<BoneWeight>& boneWeights() const;
+    const std::vector<Matrix4x4>& bindposes() const;
     /// Every sub-mesh's indices, one after the other.
     std::vector<int> triangles() const;
     const std::vector<int>& GetTriangles(int subMesh) const;
@@ -104,6 +140,9 @@ public:
     void SetNormals(std::vector<Vector3> normals);
     void SetUVs(std::vector<Vector2> uv);
     void SetColors(std::vector<Color> colors);
+    /// Validated as described above; an empty list removes the channel.
+    void SetBoneWeights(std::vector<BoneWeight> weights);
+    void SetBindposes(std::vector<Matrix4x4> bindposes);
     /// Makes the mesh one sub-mesh holding these indices.
     void SetTriangles(std::vector<int> triangles);
     void SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds = true);
@@ -138,15 +177,20 @@ public:
 
 private:
     friend class detail::MeshUploader;   // reads the data of unreadable meshes too
+    friend class SkinnedMeshRenderer;     // skins unreadable meshes and writes its baked copy
 
     bool RefuseUnreadable(const char* call) const;
     bool CheckIndices(const std::vector<int>& indices, const char* call) const;
+    bool CheckBoneWeights(const std::vector<BoneWeight>& weights) const;
+    bool CheckBindposes(const std::vector<Matrix4x4>& bindposes) const;
     void Changed() { ++_version; }
 
     std::vector<Vector3> _vertices;
     std::vector<Vector3> _normals;
     std::vector<Vector2> _uv;
     std::vector<Color> _colors;
+    std::vector<BoneWeight> _boneWeights;
+    std::vector<Matrix4x4> _bindposes;
     std::vector<std::vector<int>> _subMeshes{1};
     Bounds _bounds;
     bool _readable = true;

@@ -20,12 +20,16 @@ namespace Extensions {
 /// through Graphics::DrawMesh, as if targ stood at `matrix` (the meshes keep
 /// their places relative to targ):
 ///  1. Mesh renderers are taken last found first (GetComponentsInChildren
-///     order, reversed), each with its object's mesh filter's mesh;
-///  2. each sub-mesh, from the last to the first, is drawn with matrix x
-///     (targ's world-to-local x the renderer's local-to-world) and the
-///     renderer's material of the same index, on `layer`, or on the
-///     renderer object's own layer when layer is -1, for `camera` only (or
-///     every camera when it is nullptr).
+///     order, reversed), each with its object's mesh filter's mesh; each
+///     sub-mesh, from the last to the first, is drawn with matrix x (targ's
+///     world-to-local x the renderer's local-to-world) and the renderer's
+///     material of the same index, on `layer`, or on the renderer object's
+///     own layer when layer is -1, for `camera` only (or every camera when
+///     it is nullptr).
+///  2. Then skinned mesh renderers, last found first, the same way with the
+///     renderer's shared mesh (the bind-pose shape, not the skinned one),
+///     but always on the renderer object's own layer and for every camera:
+///     `camera` and `layer` do not apply to them.
 /// A renderer without a mesh is skipped; a sub-mesh without a material (the
 /// renderer has fewer materials than its mesh has sub-meshes) is skipped
 /// with one error naming the object. The renderers' enabled flags do not

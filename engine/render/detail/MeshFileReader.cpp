@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -90,6 +91,96 @@ void ReadChannel(const Json& document, const char* member, int vertexCount, cons
     store(std::move(values));
 }
 
+// [[[m00, m01, m02, m03], [m10, ...], [m20, ...], [m30, ...]], ...]: rows.
+bool ReadBindposes(const Json& list, std::vector<Matrix4x4>& out, std::string& error) {
+    if (!list.is_array()) {
+        error = "expected an array of matrices, found " + JsonKind(list);
+        return false;
+    }
+    for (std::size_t b = 0; b < list.size(); ++b) {
+        const Json& rows = list[b];
+        Matrix4x4 pose;
+        bool ok = rows.is_array() && rows.size() == 4;
+        for (int r = 0; ok && r < 4; ++r) {
+            const Json& row = rows[static_cast<std::size_t>(r)];
+            ok = row.is_array() && row.size() == 4;
+            for (int c = 0; ok && c < 4; ++c) {
+                ok = row[static_cast<std::size_t>(c)].is_number();
+                if (ok) pose(r, c) = row[static_cast<std::size_t>(c)].get<float>();
+            }
+        }
+        if (!ok) {
+            error = "element " + std::to_string(b) + ": expected 4 rows of 4 numbers";
+            return false;
+        }
+        out.push_back(pose);
+    }
+    return true;
+}
+
+// [[[bone, weight], ...], ...]: up to four pairs per vertex.
+bool ReadBoneWeights(const Json& list, std::vector<BoneWeight>& out, std::string& error) {
+    if (!list.is_array()) {
+        error = "expected an array of [bone, weight] lists, found " + JsonKind(list);
+        return false;
+    }
+    for (std::size_t v = 0; v < list.size(); ++v) {
+        const Json& pairs = list[v];
+        int bones[4] = {0, 0, 0, 0};
+        float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool ok = pairs.is_array() && pairs.size() <= 4;
+        for (std::size_t k = 0; ok && k < pairs.size(); ++k) {
+            const Json& pair = pairs[k];
+            ok = pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[0].get<long long>() >= 0 &&
+                 pair[0].get<long long>() <= 0x7fffffff && pair[1].is_number() && pair[1].get<float>() >= 0.0f;
+            if (ok) {
+                bones[k] = pair[0].get<int>();
+                weights[k] = pair[1].get<float>();
+            }
+        }
+        if (!ok) {
+            error = "vertex " + std::to_string(v) +
+                    ": expected up to four [bone, weight] pairs (a bone index and a weight, both >= 0)";
+            return false;
+        }
+        out.push_back({bones[0], bones[1], bones[2], bones[3], weights[0], weights[1], weights[2], weights[3]});
+    }
+    return true;
+}
+
+// Checked here rather than by the setters so that each error names the file.
+void ReadSkinning(const Json& document, Mesh& mesh, const std::string& source) {
+    std::string error;
+    if (auto it = document.find("bindposes"); it != document.end()) {
+        std::vector<Matrix4x4> poses;
+        if (ReadBindposes(*it, poses, error)) mesh.SetBindposes(std::move(poses));
+        else Debug::LogError(source + ": 'bindposes': " + error);
+    }
+    auto it = document.find("boneWeights");
+    if (it == document.end()) return;
+    std::vector<BoneWeight> weights;
+    if (!ReadBoneWeights(*it, weights, error)) {
+        Debug::LogError(source + ": 'boneWeights': " + error);
+        return;
+    }
+    if (static_cast<int>(weights.size()) != mesh.vertexCount()) {
+        Debug::LogError(source + ": 'boneWeights': " + std::to_string(weights.size()) + " entries for " +
+                        std::to_string(mesh.vertexCount()) + " vertices");
+        return;
+    }
+    const int poses = static_cast<int>(mesh.bindposes().size());
+    for (std::size_t v = 0; v < weights.size() && poses > 0; ++v) {
+        const BoneWeight& w = weights[v];
+        const int highest = std::max({w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3});
+        if (highest >= poses) {
+            Debug::LogError(source + ": 'boneWeights': vertex " + std::to_string(v) + ": bone index " +
+                            std::to_string(highest) + " has no bind pose (" + std::to_string(poses) + " bones)");
+            return;
+        }
+    }
+    mesh.SetBoneWeights(std::move(weights));
+}
+
 void ReadSubMeshes(const Json& document, Mesh& mesh, const std::string& source) {
     const int vertexCount = mesh.vertexCount();
     std::string error;
@@ -133,7 +224,8 @@ bool ReadPrimitive(const Json& value, Mesh& mesh, const std::string& source) {
     return false;
 }
 
-const char* const kMeshMembers[] = {"vertices", "normals", "uv", "colors", "triangles", "subMeshes", "readable", "primitive"};
+const char* const kMeshMembers[] = {"vertices",  "normals",     "uv",        "colors",   "triangles",
+                                    "subMeshes", "boneWeights", "bindposes", "readable", "primitive"};
 
 void ReadMembers(const Json& document, Mesh& mesh, const std::string& source) {
     for (const auto& [key, value] : document.items()) {
@@ -151,6 +243,7 @@ void ReadMembers(const Json& document, Mesh& mesh, const std::string& source) {
     ReadChannel<Vector2, 2>(document, "uv", n, source, [&](std::vector<Vector2> v) { mesh.SetUVs(std::move(v)); });
     ReadChannel<Color, 4>(document, "colors", n, source, [&](std::vector<Color> v) { mesh.SetColors(std::move(v)); });
     ReadSubMeshes(document, mesh, source);
+    ReadSkinning(document, mesh, source);
     if (!hasNormals) mesh.RecalculateNormals();
     if (auto it = document.find("readable"); it != document.end()) {
         if (!it->is_boolean()) Debug::LogError(source + ": 'readable': expected a bool, found " + JsonKind(*it));

@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/test/World.h"
 
 #include "tests/engine/math/MathExpect.h"
@@ -128,6 +129,66 @@ TEST_F(MeshExtensionsTest, DrawOnALayerForEveryCameraAndTheOtherForms) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_TRUE(calls[0].camera.IsSame(other));
     EXPECT_EQ(calls[0].matrix, viaTransform);
+}
+
+// A cube copy skinned to one bone (its own transform), so its baked mesh is
+// another object than the shared one.
+kiln::SkinnedMeshRenderer& AddSkinnedCube(GameObject& object, std::vector<kiln::Material*> materials, int subMeshes) {
+    kiln::Mesh* mesh = kiln::Mesh::CreateCopy(*kiln::Mesh::GetBuiltinMesh(kiln::PrimitiveType::Cube));
+    mesh->SetSubMeshCount(subMeshes);
+    mesh->SetBoneWeights(std::vector<kiln::BoneWeight>(static_cast<std::size_t>(mesh->vertexCount()),
+                                                       kiln::BoneWeight{0, 0, 0, 0, 1.0f, 0.0f, 0.0f, 0.0f}));
+    mesh->SetBindposes({Matrix4x4::identity()});
+    kiln::SkinnedMeshRenderer* renderer = object.AddComponent<kiln::SkinnedMeshRenderer>();
+    renderer->SetSharedMesh(mesh);
+    renderer->SetBones({&object.transform()});
+    renderer->SetSharedMaterials(materials);
+    return *renderer;
+}
+
+TEST_F(MeshExtensionsTest, SkinnedMeshesFollowOnTheirOwnLayersForEveryCamera) {
+    GameObject& cape = Child(*body, "Cape", {0, 0, -0.6f});
+    cape.SetLayer(8);
+    kiln::SkinnedMeshRenderer& capeRenderer = AddSkinnedCube(cape, {materials[0], materials[1]}, 2);
+    GameObject& scarf = Child(*rig, "Scarf", {0, 1.5f, 0});
+    scarf.SetLayer(9);
+    kiln::SkinnedMeshRenderer& scarfRenderer = AddSkinnedCube(scarf, {materials[2]}, 1);
+    ASSERT_NE(capeRenderer.drawnMesh(), capeRenderer.sharedMesh());
+
+    const Matrix4x4 there = Matrix4x4::TRS({0, 0, 5}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
+    Extensions::Draw(rig, there, eye, 3);
+    world.Step();
+
+    // Per camera: the three mesh draws (eye only, layer 3), then the skinned
+    // renderers last found first (Scarf, then Cape), sub-meshes last first.
+    struct Expected {
+        const kiln::Camera* camera;
+        const GameObject* object;
+        int subMesh;
+        int material;
+        int layer;
+    };
+    const Expected expected[] = {
+        {eye, hat, 0, 2, 3},     {eye, body, 1, 1, 3},  {eye, body, 0, 0, 3},  {eye, &scarf, 0, 2, 9},
+        {eye, &cape, 1, 1, 8},   {eye, &cape, 0, 0, 8}, {other, &scarf, 0, 2, 9}, {other, &cape, 1, 1, 8},
+        {other, &cape, 0, 0, 8},
+    };
+    const std::vector<DrawCall> calls = Immediate();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Expected& e = expected[i];
+        const Matrix4x4 relative = rig->transform().worldToLocalMatrix() * e.object->transform().localToWorldMatrix();
+        EXPECT_TRUE(calls[i].camera.IsSame(e.camera));
+        EXPECT_EQ(calls[i].subMesh, e.subMesh);
+        EXPECT_TRUE(calls[i].material.IsSame(materials[e.material]));
+        EXPECT_EQ(calls[i].layer, e.layer);
+        EXPECT_EQ(calls[i].matrix, there * relative);
+        if (const auto* skinned = e.object->GetComponent<kiln::SkinnedMeshRenderer>()) {
+            EXPECT_TRUE(calls[i].mesh.IsSame(skinned->sharedMesh()));
+        }
+    }
+    EXPECT_FALSE(calls[3].mesh.IsSame(scarfRenderer.drawnMesh()));
 }
 
 TEST_F(MeshExtensionsTest, AnAbsentObjectThrowsBeforeDrawing) {
