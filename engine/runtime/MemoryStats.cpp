@@ -6,6 +6,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -36,6 +39,18 @@ std::int64_t GetRuntimeMemorySize(const Object* object) {
     return 0;
 }
 
+// The address sanitizer brings its own allocator, which malloc's counters
+// do not see; its own figures stand in for them in that build.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_heap_size();
+}
+
+std::int64_t totalAllocatedMemory() { return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes()); }
+std::int64_t totalReservedMemory() { return static_cast<std::int64_t>(__sanitizer_get_heap_size()); }
+std::int64_t totalUnusedReservedMemory() { return std::max<std::int64_t>(0, totalReservedMemory() - totalAllocatedMemory()); }
+#else
 std::int64_t totalAllocatedMemory() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
@@ -50,6 +65,7 @@ std::int64_t totalUnusedReservedMemory() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.fordblks);
 }
+#endif
 
 std::int64_t residentMemory() {
     std::ifstream in("/proc/self/status");
