@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/FrameRecord.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/GlTextureCache.h"
 
@@ -25,20 +26,11 @@ namespace {
 
 using Billboard = ParticleSystem::Billboard;
 
-struct Record {
-    std::int64_t frame = -1;
-    std::vector<Billboard> billboards;
-};
-
-Record& R() {
-    static auto* record = new Record();
+FrameRecord<Billboard>& R() {
+    static auto* record = new FrameRecord<Billboard>();
     return *record;
 }
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { R() = Record(); });
-    return true;
-}();
+const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
@@ -203,20 +195,11 @@ std::vector<Billboard> ParticlePass::Collect(Camera& camera) {
 }
 
 void ParticlePass::Draw(Camera& camera, Rect, bool drawing) {
-    Record& record = R();
-    if (record.frame != Time::frameCount()) {
-        record.frame = Time::frameCount();
-        record.billboards.clear();
-    }
     const std::vector<Billboard> billboards = Collect(camera);
     if (drawing) DrawBillboards(camera, billboards);
-    record.billboards.insert(record.billboards.end(), billboards.begin(), billboards.end());
+    R().ThisFrame().insert(R().ThisFrame().end(), billboards.begin(), billboards.end());
 }
 
-const std::vector<Billboard>& ParticlePass::LastFrameBillboards() {
-    static const std::vector<Billboard> kNone;
-    const Record& record = R();
-    return record.frame == Time::frameCount() ? record.billboards : kNone;
-}
+const std::vector<Billboard>& ParticlePass::LastFrameBillboards() { return R().Read(); }
 
 }  // namespace kiln::detail

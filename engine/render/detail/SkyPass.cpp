@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/FrameRecord.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/GlTextureCache.h"
 
@@ -24,20 +25,11 @@ namespace kiln::detail {
 
 namespace {
 
-struct Record {
-    std::int64_t frame = -1;
-    std::vector<SkyDraw> skies;
-};
-
-Record& R() {
-    static auto* record = new Record();
+FrameRecord<SkyDraw>& R() {
+    static auto* record = new FrameRecord<SkyDraw>();
     return *record;
 }
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { R() = Record(); });
-    return true;
-}();
+const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 // One triangle over the whole viewport; no vertex data.
 const char* const kVertexShader = R"(#version 330 core
@@ -197,21 +189,12 @@ bool SkyPass::Describe(Camera& camera, SkyDraw& outSky) {
 }
 
 void SkyPass::Draw(Camera& camera, Rect, bool drawing) {
-    Record& record = R();
-    if (record.frame != Time::frameCount()) {
-        record.frame = Time::frameCount();
-        record.skies.clear();
-    }
     SkyDraw sky;
     if (!Describe(camera, sky)) return;
     if (drawing) DrawSky(camera, sky);
-    record.skies.push_back(sky);
+    R().ThisFrame().push_back(sky);
 }
 
-const std::vector<SkyDraw>& SkyPass::LastFrameSkies() {
-    static const std::vector<SkyDraw> kNone;
-    const Record& record = R();
-    return record.frame == Time::frameCount() ? record.skies : kNone;
-}
+const std::vector<SkyDraw>& SkyPass::LastFrameSkies() { return R().Read(); }
 
 }  // namespace kiln::detail
