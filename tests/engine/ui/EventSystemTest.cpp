@@ -102,6 +102,23 @@ struct UiEventsTest : ::testing::Test {
         button.onClick().AddListener([&clicks] { ++clicks; });
         return button;
     }
+
+    // The main camera at the origin looking along +z, and a world-space sign
+    // 10 units ahead, 2 wide and 1 high, all one button counting `clicks`.
+    Camera& MakeEye() {
+        GameObject& eye = world.CreateObject("Eye");
+        eye.SetTag(Camera::kMainCameraTag);
+        return *eye.AddComponent<Camera>();
+    }
+    Canvas& MakeSign(int& clicks) {
+        Canvas& sign = MakeCanvas(world, "Sign");
+        sign.SetRenderMode(Canvas::RenderMode::WorldSpace);
+        sign.rectTransform().SetSizeDelta({200, 100});
+        sign.transform().SetPosition({0, 0, 10});
+        sign.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        MakeButton(sign.transform(), "Open", {0, 0}, {200, 100}, clicks);
+        return sign;
+    }
 };
 
 TEST_F(UiEventsTest, ButtonClicksOnlyWhenPressedAndReleasedOverItWhileInteractable) {
@@ -338,18 +355,9 @@ TEST_F(UiEventsTest, ScriptedTouchIsAPointerLikeTheMouse) {
 
 TEST_F(UiEventsTest, WorldAndCameraCanvasesAreHitThroughTheirCamera) {
     canvas.SetEnabled(false);
-    GameObject& eye = world.CreateObject("Eye");
-    eye.SetTag(Camera::kMainCameraTag);
-    Camera& camera = *eye.AddComponent<Camera>();
-
-    // A sign in the world, 10 units ahead and 2 wide, seen through the main camera.
-    Canvas& sign = MakeCanvas(world, "Sign");
-    sign.SetRenderMode(Canvas::RenderMode::WorldSpace);
-    sign.rectTransform().SetSizeDelta({200, 100});
-    sign.transform().SetPosition({0, 0, 10});
-    sign.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    Camera& camera = MakeEye();
     int signClicks = 0;
-    MakeButton(sign.transform(), "Open", {0, 0}, {200, 100}, signClicks);
+    MakeSign(signClicks);
     ClickAt(world, camera.WorldToScreenPoint({0.5f, 0.2f, 10}).ToVector2());
     EXPECT_EQ(signClicks, 1);
     ClickAt(world, camera.WorldToScreenPoint({1.5f, 0, 10}).ToVector2());   // beside the sign
@@ -366,7 +374,7 @@ TEST_F(UiEventsTest, WorldAndCameraCanvasesAreHitThroughTheirCamera) {
     EXPECT_EQ(hudClicks, 1);
     EXPECT_EQ(signClicks, 1);
 
-    eye.SetActive(false);   // no camera: the world canvas takes no raycasts
+    camera.gameObject().SetActive(false);   // no camera: the world canvas takes no raycasts
     hud.SetEnabled(false);
     ClickAt(world, ScreenOf({10, 10}));
     EXPECT_EQ(signClicks, 1);
@@ -374,17 +382,9 @@ TEST_F(UiEventsTest, WorldAndCameraCanvasesAreHitThroughTheirCamera) {
 
 TEST_F(UiEventsTest, SceneGeometryBlocksCanvasHitsOnlyWhenTheRaycasterSaysSo) {
     canvas.SetEnabled(false);
-    GameObject& eye = world.CreateObject("Eye");
-    eye.SetTag(Camera::kMainCameraTag);
-    Camera& camera = *eye.AddComponent<Camera>();
-    Canvas& sign = MakeCanvas(world, "Sign");
-    sign.SetRenderMode(Canvas::RenderMode::WorldSpace);
-    sign.rectTransform().SetSizeDelta({200, 100});
-    sign.transform().SetPosition({0, 0, 10});
-    sign.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    Camera& camera = MakeEye();
     int clicks = 0;
-    MakeButton(sign.transform(), "Open", {0, 0}, {200, 100}, clicks);
-    GraphicRaycaster& raycaster = *sign.GetComponent<GraphicRaycaster>();
+    GraphicRaycaster& raycaster = *MakeSign(clicks).GetComponent<GraphicRaycaster>();
     // A wall between the camera and the left half of the sign.
     GameObject& wall = world.CreateObject("Wall");
     wall.transform().SetPosition({-0.5f, 0, 5});
