@@ -1,7 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
-#include "engine/resources/FileText.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/MemoryStats.h"
@@ -17,6 +18,9 @@
 namespace kiln {
 
 namespace {
+
+const bool kLoadTypeRegistered = RegisterEnum<AudioClipLoadType>(
+    "AudioClipLoadType", {{"DecompressOnLoad", 0}, {"CompressedInMemory", 1}, {"Streaming", 2}});
 
 bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);

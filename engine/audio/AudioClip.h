@@ -12,6 +12,12 @@
 
 namespace kiln {
 
+/// How a clip keeps its sound in memory. Every clip the engine loads or makes
+/// is DecompressOnLoad (float samples); the other two name the forms a clip
+/// could take elsewhere, for reports and data that mention them. Registered
+/// with these member names.
+enum class AudioClipLoadType : int { DecompressOnLoad = 0, CompressedInMemory = 1, Streaming = 2 };
+
 /// Sound data held in memory as float samples in [-1, 1], interleaved by
 /// channel. An asset: loaded from content/Resources/PATH.wav with
 /// Resources::Load<AudioClip>("PATH") or LoadFromFile, or made in code with
@@ -41,6 +47,8 @@ public:
     int channels() const { return _channels; }
     /// Frames per second.
     int frequency() const { return _frequency; }
+    /// Always DecompressOnLoad: files are decoded whole when loaded.
+    AudioClipLoadType loadType() const { return AudioClipLoadType::DecompressOnLoad; }
 
     /// Copies samples into `out` from frame `offsetSamples` (wrapping round the
     /// end, as a looping read); false when the clip is empty.

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
@@ -129,6 +130,8 @@ Material* Material::Create(std::string_view shaderName, std::string_view name) {
     return Adopt(std::move(material));
 }
 
+Material* Material::Create(const Shader& shader, std::string_view name) { return Create(shader.name(), name); }
+
 Material* Material::CreateCopy(const Material& source) {
     auto material = std::make_unique<Material>();
     material->CopyPropertiesFromMaterial(source);
@@ -144,7 +147,19 @@ Material* Material::defaultMaterial() {
     return made;
 }
 
-bool Material::isUnlit() const { return _shaderName.find("Unlit") != std::string::npos; }
+bool Material::isUnlit() const {
+    return _shaderName.find("Unlit") != std::string::npos || _shaderName == "UI/Default" || _shaderName == "DebugDrawShader";
+}
+
+Shader* Material::shader() const { return Shader::Find(_shaderName); }
+void Material::SetShader(const Shader& shader) { _shaderName = shader.name(); }
+
+int Material::passCount() const {
+    const Shader* found = shader();
+    return found ? found->passCount() : 0;
+}
+
+bool Material::SetPass(int pass) const { return GL::SetPass(*this, pass); }
 
 Color Material::color() const { return GetColor(kColorId); }
 void Material::SetColor(Color colour) { SetColor(kColorId, colour); }

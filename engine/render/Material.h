@@ -13,6 +13,7 @@
 
 namespace kiln {
 
+class Shader;
 class Texture2D;
 
 /// How a surface is drawn: a shader name and the values of its properties
@@ -26,7 +27,8 @@ class Texture2D;
 /// (texture, none by default: plain white) and "_MainTex_ST" (tiling x, y
 /// and offset x, y; (1, 1, 0, 0) by default). It lights the surface with the
 /// first directional light and up to four point lights, plus
-/// RenderSettings::ambientLight; a shader name containing "Unlit" skips the
+/// RenderSettings::ambientLight; a shader name containing "Unlit", and the
+/// flat built-in shaders "UI/Default" and "DebugDrawShader", skip the
 /// lighting. Any other property is kept and can be read back, but does not
 /// change the drawing.
 ///
@@ -59,6 +61,8 @@ public:
     /// A new material with the built-in properties at their defaults, owned
     /// by the engine.
     static Material* Create(std::string_view shaderName = kDefaultShader, std::string_view name = {});
+    /// The same with the name of `shader`.
+    static Material* Create(const Shader& shader, std::string_view name = {});
     /// A new material with the shader, queue and every property of `source`,
     /// and its name; owned by the engine.
     static Material* CreateCopy(const Material& source);
@@ -66,8 +70,19 @@ public:
     /// after it is destroyed. Given to primitives made by CreatePrimitive.
     static Material* defaultMaterial();
 
+    /// The material keeps its shader by name: a name that is no shader (from
+    /// a file, say) is kept as it is and draws like any other name.
     const std::string& shaderName() const { return _shaderName; }
     void SetShaderName(std::string_view shaderName) { _shaderName = shaderName; }
+    /// Shader::Find of the name; nullptr when no shader has it. A loan.
+    Shader* shader() const;
+    /// Takes the shader's name.
+    void SetShader(const Shader& shader);
+    /// The shader's pass count; 0 when the name is no shader.
+    int passCount() const;
+    /// Makes this material the one GL's immediate shapes take their colour
+    /// from (GL::SetPass); false, and nothing changes, for a pass other than 0.
+    bool SetPass(int pass) const;
     /// True when the shader name asks for no lighting.
     bool isUnlit() const;
 

@@ -1,6 +1,13 @@
 #include "engine/render/Shader.h"
 
+#include "engine/core/Ref.h"
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/MemoryStats.h"
+
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kiln {
@@ -17,7 +24,41 @@ PropertyNames& Names() {
     return *names;
 }
 
+// Handles, not pointers: a test world's end destroys the shaders with every
+// other object, and the next world makes its own.
+using BuiltinSlots = std::array<Ref<Shader>, Shader::kBuiltinNames.size()>;
+
+BuiltinSlots& Slots() {
+    static auto* slots = new BuiltinSlots();
+    return *slots;
+}
+
+int BuiltinIndex(std::string_view name) {
+    for (std::size_t i = 0; i < Shader::kBuiltinNames.size(); ++i)
+        if (name == Shader::kBuiltinNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+const bool kRegistered = [] {
+    Engine::RegisterStaticReset([] { Slots() = BuiltinSlots(); });
+    return true;
+}();
+
 }  // namespace
+
+Shader* Shader::Find(std::string_view name) {
+    const int index = BuiltinIndex(name);
+    if (index < 0) return nullptr;
+    BuiltinSlots& slots = Slots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Shader* existing = slots[i].Get();
+        if (existing && existing->IsAlive()) continue;
+        std::unique_ptr<Shader> made(new Shader());
+        made->SetName(kBuiltinNames[i]);
+        slots[i] = static_cast<Shader*>(detail::ObjectStore::Get().Adopt(std::move(made)));
+    }
+    return slots[static_cast<std::size_t>(index)].Get();
+}
 
 int Shader::PropertyToID(std::string_view name) {
     if (name.empty()) return 0;
@@ -35,4 +76,11 @@ std::string Shader::IdToName(int id) {
     return table.names[static_cast<std::size_t>(id)];
 }
 
+}  // namespace kiln
+
+namespace kiln {
+namespace {
+const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(
+    Shader::StaticType(), [](const Object&) { return static_cast<std::int64_t>(sizeof(Shader)); });
+}  // namespace
 }  // namespace kiln

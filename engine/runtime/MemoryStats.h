@@ -17,7 +17,8 @@ class TypeInfo;
 ///     RGBA32 4);
 ///   - Mesh: the bytes of its vertex channels and index lists;
 ///   - AudioClip: its samples (frames x channels x 4 bytes);
-///   - Material: the object itself plus its stored property values.
+///   - Material: the object itself plus its stored property values;
+///   - Shader: a fixed sizeof(Shader) (the GL programs are shared).
 /// Every figure is in bytes. Main thread only; allowed in any hook; each call
 /// is cheap except the counts, which walk every object.
 namespace MemoryStats {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 
+#include "engine/core/FieldCodec.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -47,6 +48,32 @@ TEST(AudioClipTest, ReadsPcmWavOfAnyWidthChannelsAndRate) {
     std::vector<float> read(4);
     ASSERT_TRUE(b->GetData(read, 7998));   // reads wrap round the end
     EXPECT_EQ(read, (std::vector<float>{0.5f, -0.5f, 0.5f, -0.5f}));
+}
+
+TEST(AudioClipTest, ClipsAreDecodedOnLoadAndLoadTypesHaveTheirNames) {
+    World world;
+    AudioClip* made = AudioClip::Create("made", 100, 2, 8000);
+    ASSERT_NE(made, nullptr);
+    std::unique_ptr<AudioClip> read = AudioClip::FromWavBytes(WavBytes(1, 8000, 16, {1, 2}), "read.wav");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(made->loadType(), AudioClipLoadType::DecompressOnLoad);
+    EXPECT_EQ(read->loadType(), AudioClipLoadType::DecompressOnLoad);
+
+    // Reports print the load type by its registered name.
+    const EnumInfo* names = EnumRegistry::Find(typeid(AudioClipLoadType));
+    ASSERT_NE(names, nullptr);
+    const struct {
+        AudioClipLoadType type;
+        const char* name;
+    } cases[] = {{AudioClipLoadType::DecompressOnLoad, "DecompressOnLoad"},
+                 {AudioClipLoadType::CompressedInMemory, "CompressedInMemory"},
+                 {AudioClipLoadType::Streaming, "Streaming"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string* name = names->NameOf(static_cast<std::int64_t>(c.type));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(*name, c.name);
+    }
 }
 
 TEST(AudioClipTest, MalformedWavIsOneErrorAndNoClip) {
