@@ -269,9 +269,7 @@ protected:
     void SetUp() override {
         SmallWindowTest::SetUp();
         if (!windowOpen()) return;
-        Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
-        camera->SetClearFlags(CameraClearFlags::SolidColor);
-        camera->SetBackgroundColor(Color::black());
+        AddBlackCamera(world);
     }
 
     World world;

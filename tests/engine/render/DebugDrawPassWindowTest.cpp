@@ -33,9 +33,7 @@ protected:
     void SetUp() override {
         SmallWindowTest::SetUp();
         if (!windowOpen()) return;
-        camera = world.CreateObject("Eye").AddComponent<Camera>();
-        camera->SetClearFlags(CameraClearFlags::SolidColor);
-        camera->SetBackgroundColor(Color::black());
+        camera = &AddBlackCamera(world);
     }
     static bool IsRed(std::array<std::uint8_t, 4> p) { return p[0] >= 250 && p[1] <= 5 && p[2] <= 5; }
     static bool IsBlue(std::array<std::uint8_t, 4> p) { return p[0] <= 5 && p[1] <= 5 && p[2] >= 250; }

@@ -25,9 +25,7 @@ using ParticleSystemWindowTest = SmallWindowTest;
 // on the left, and in front of it on the right.
 TEST_F(ParticleSystemWindowTest, ABigRedParticleShowsAndIsHiddenByWhatIsInFront) {
     World world;
-    Camera& camera = *world.CreateObject("Eye").AddComponent<Camera>();
-    camera.SetClearFlags(CameraClearFlags::SolidColor);
-    camera.SetBackgroundColor(Color::black());
+    AddBlackCamera(world);
     ParticleSystem& system = *world.CreateObject("Flare").AddComponent<ParticleSystem>();
     system.transform().SetPosition(Vector3(0.0f, 0.0f, 5.0f));
     system.SetShape({false});

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Debug.h"
+#include "engine/test/World.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,14 @@ protected:
         glReadBuffer(GL_BACK);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;
+    }
+
+    // A camera named "Eye" at the origin, looking along +z, that clears to black.
+    static Camera& AddBlackCamera(World& world) {
+        Camera& camera = *world.CreateObject("Eye").AddComponent<Camera>();
+        camera.SetClearFlags(CameraClearFlags::SolidColor);
+        camera.SetBackgroundColor(Color::black());
+        return camera;
     }
 
 private:

@@ -28,9 +28,7 @@ class RenderWindowTest : public SmallWindowTest {};
 
 TEST_F(RenderWindowTest, DrawsARedCubeOnBlack) {
     World world;
-    Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
-    camera->SetClearFlags(CameraClearFlags::SolidColor);
-    camera->SetBackgroundColor(Color::black());
+    Camera* camera = &AddBlackCamera(world);
     camera->transform().SetPosition({0, 0, -3});
     // Shining the way the camera looks, so the face it sees is fully lit.
     world.CreateObject("Sun").AddComponent<Light>()->SetType(LightType::Directional);
@@ -56,9 +54,7 @@ TEST_F(RenderWindowTest, DrawsARedCubeOnBlack) {
 
 TEST_F(RenderWindowTest, TheBackOfACubeIsNotDrawnFromInside) {
     World world;
-    Camera* camera = world.CreateObject("Eye").AddComponent<Camera>();
-    camera->SetClearFlags(CameraClearFlags::SolidColor);
-    camera->SetBackgroundColor(Color::black());
+    AddBlackCamera(world);
     GameObject* cube = CreatePrimitive(PrimitiveType::Cube);
     cube->transform().SetLocalScale({4, 4, 4});   // the camera sits inside it
     Material* white = Material::Create("Unlit/Color");
