@@ -34,6 +34,7 @@ float deltaTime() { return static_cast<float>(State().inFixedStep ? State().fixe
 float unscaledTime() { return static_cast<float>(State().unscaledTime); }
 float unscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
 float realtimeSinceStartup() { return static_cast<float>(State().realtime); }
+double realtimeSinceStartupAsDouble() { return State().realtime; }
 float fixedTime() { return static_cast<float>(State().fixedTime); }
 float fixedDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
 float fixedUnscaledDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }

@@ -16,6 +16,7 @@ float deltaTime();               // scaled frame time (fixedDeltaTime inside a s
 float unscaledTime();
 float unscaledDeltaTime();
 float realtimeSinceStartup();    // > 0 from the first frame on
+double realtimeSinceStartupAsDouble();
 float fixedTime();
 float fixedDeltaTime();          // 0.02 unless ProjectSettings says otherwise
 void SetFixedDeltaTime(float seconds);   // values <= 0 are refused
