@@ -1,0 +1,96 @@
+#include "devtools/logging/DebugLogSerializer.h"
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Engine.h"
+
+#include <string>
+
+namespace {
+
+std::string& LogFilePath() {
+    static std::string path;
+    return path;
+}
+
+const bool kLogFilePathReset = [] {
+    kiln::Engine::RegisterStaticReset([] { LogFilePath().clear(); });
+    return true;
+}();
+
+}  // namespace
+
+const std::string& DebugLogSerializer::_sLogFilePath() {
+    (void)kLogFilePathReset;
+    return LogFilePath();
+}
+
+std::optional<std::string> DebugLogSerializer::TraceLine(std::string_view stacktrace) {
+    const std::size_t firstBreak = stacktrace.find('\n');
+    if (firstBreak == std::string_view::npos) return std::nullopt;
+    std::string_view rest = stacktrace.substr(firstBreak + 1);
+    rest = rest.substr(0, rest.find('\n'));
+    if (rest.empty()) return std::nullopt;
+    return std::string(rest);
+}
+
+void DebugLogSerializer::Awake() {
+    const std::string path = kiln::Application::persistentDataPath() + std::string(LOG_FILE_NAME);
+    // A second writer in one run must not wipe what the first one wrote.
+    const bool isFirstThisRun = LogFilePath() != path;
+    LogFilePath() = path;
+    kiln::Debug::Log(std::string(LOG_TAG) + "Log file path: " + path);
+
+    _logListener = kiln::Application::logMessageReceived().Subscribe(
+        [this](const std::string& message, const std::string& stacktrace, kiln::LogType type) { OnLog(message, stacktrace, type); });
+    _newLineBytes = std::string(NEW_LINE);
+
+    const auto mode = std::ios::out | std::ios::binary | (isFirstThisRun ? std::ios::trunc : std::ios::app);
+    _logFileStream.emplace(path, mode);
+    if (!*_logFileStream) {
+        _logFileStream.reset();
+        kiln::Debug::LogError(std::string(LOG_TAG) + "Awake: cannot create the log file " + path);
+    }
+}
+
+void DebugLogSerializer::LateUpdate() { Flush(); }
+
+void DebugLogSerializer::OnApplicationFocus(bool isPaused) {
+    if (!isPaused || !_pIsOpen()) return;
+    WriteToLogFile("Application was paused!");
+    Flush();
+}
+
+void DebugLogSerializer::OnApplicationQuit() { FinaliseLog("OnApplicationQuit"); }
+
+void DebugLogSerializer::OnDestroy() {
+    FinaliseLog("OnDestroy");
+    _logListener.Reset();
+}
+
+void DebugLogSerializer::OnLog(const std::string& message, const std::string& stacktrace, kiln::LogType type) {
+    const std::optional<std::string> traceLine = TraceLine(stacktrace);
+    WriteToLogFile(message, traceLine ? std::optional<std::string_view>(*traceLine) : std::nullopt);
+    if (type == kiln::LogType::Exception && _pIsOpen()) {
+        WriteToLogFile("Exception detected! Flushing log file!");
+        Flush();
+    }
+}
+
+void DebugLogSerializer::WriteToLogFile(std::string_view newMessage, std::optional<std::string_view> stackTrace) {
+    if (!_logFileStream) return;
+    std::ofstream& out = *_logFileStream;
+    out << newMessage << _newLineBytes;
+    if (stackTrace && !stackTrace->empty()) out << *stackTrace << _newLineBytes;
+    out << _newLineBytes;
+}
+
+void DebugLogSerializer::FinaliseLog(std::string_view endOfFile) {
+    if (!_logFileStream) return;
+    WriteToLogFile("External Message Handler destroyed [" + std::string(endOfFile) + "]");
+    Flush();
+    _logFileStream.reset();
+}
+
+void DebugLogSerializer::Flush() {
+    if (_logFileStream) _logFileStream->flush();
+}
