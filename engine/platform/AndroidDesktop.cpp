@@ -2,6 +2,8 @@
 
 #include "engine/platform/AndroidJavaClass.h"
 #include "engine/platform/AndroidJavaObject.h"
+#include "engine/platform/detail/LaterCalls.h"
+#include "engine/core/Messages.h"
 #include "engine/runtime/Engine.h"
 
 #include <map>
@@ -36,6 +38,13 @@ struct DesktopState {
     std::map<std::string, bool> permissions;  // absent: granted
     bool notificationsEnabled = true;
     std::vector<PermissionRequest> requests;
+    // The companion class.
+    std::optional<std::string> intentData;
+    std::map<std::string, int> permissionAnswers;
+    std::string settingsAnswer = "wasLaunched=true;resultCode=0";
+    bool answersHeld = false;
+    std::vector<PermissionRequest> companionRequests;
+    std::vector<SettingsRequest> settingsRequests;
 };
 
 DesktopState& S() {
@@ -50,6 +59,16 @@ bool IsObjectOf(const AndroidValue& value, const char* className) {
 
 AndroidCallResult WrongArguments(const char* member) {
     return AndroidCallResult::Failure(std::string("java.lang.IllegalArgumentException: ") + member);
+}
+
+platform::detail::LaterCalls& Answers() {
+    static platform::detail::LaterCalls answers("AndroidDesktop companion answer");
+    return answers;
+}
+
+bool IsGranted(const std::string& permission) {
+    auto it = S().permissions.find(permission);
+    return it == S().permissions.end() || it->second;
 }
 
 void RegisterActivity() {
@@ -85,9 +104,7 @@ void RegisterPermissions() {
     AndroidJavaClass::RegisterStaticMethod(kContextCompatClass, "checkSelfPermission", [](const std::vector<AndroidValue>& args) {
         const std::string* permission = args.size() == 2 ? args[1].As<std::string>() : nullptr;
         if (!permission || !IsObjectOf(args[0], kActivityClass)) return WrongArguments("checkSelfPermission(Context, String)");
-        auto it = S().permissions.find(*permission);
-        const bool granted = it == S().permissions.end() || it->second;
-        return AndroidCallResult::Value(granted ? 0 : -1);
+        return AndroidCallResult::Value(IsGranted(*permission) ? 0 : -1);
     });
     AndroidJavaClass::RegisterStaticMethod(kActivityCompatClass, "requestPermissions", [](const std::vector<AndroidValue>& args) {
         const auto* permissions = args.size() == 3 ? args[1].As<std::vector<std::string>>() : nullptr;
@@ -107,10 +124,79 @@ void RegisterPermissions() {
                                       });
 }
 
+void SendCompanionAnswer(const char* method, std::string text) {
+    if (S().answersHeld) return;
+    Answers().Post([method, text = std::move(text)] { Messages::SendMessage(kCompanionReceiver, method, text); });
+}
+
+// The answer text, built as the dialog closes (not when it opens), with each
+// granted code recorded as a grant.
+std::string PermissionAnswer(const PermissionRequest& request) {
+    std::string text = "request=" + std::to_string(request.requestId) +
+                       ";permissionCount=" + std::to_string(request.permissions.size());
+    for (const std::string& permission : request.permissions) {
+        auto scripted = S().permissionAnswers.find(permission);
+        const int code = scripted != S().permissionAnswers.end() ? scripted->second : (IsGranted(permission) ? 0 : -1);
+        if (code == 0) S().permissions[permission] = true;
+        text += "#permission=" + permission + ";result=" + std::to_string(code);
+    }
+    return text;
+}
+
+void RegisterCompanionPermissions() {
+    AndroidJavaObject::RegisterMethod(kCompanionClass, "CheckPermission", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+        const std::string* permission = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+        if (!permission) return WrongArguments("CheckPermission(String)");
+        return AndroidCallResult::Value(IsGranted(*permission) ? 0 : -1);
+    });
+    AndroidJavaObject::RegisterMethod(
+        kCompanionClass, "CheckRequestPermissions", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+            const std::int32_t* requestId = args.size() == 2 ? args[0].As<std::int32_t>() : nullptr;
+            const auto* permissions = args.size() == 2 ? args[1].As<std::vector<std::string>>() : nullptr;
+            if (!requestId || !permissions) return WrongArguments("CheckRequestPermissions(int, String[])");
+            PermissionRequest request{*permissions, *requestId};
+            S().companionRequests.push_back(request);
+            if (!S().answersHeld)
+                Answers().Post([request] {
+                    Messages::SendMessage(kCompanionReceiver, "OnRequestPermissionResult", PermissionAnswer(request));
+                });
+            return AndroidCallResult::Value(AndroidValue());
+        });
+}
+
+void RegisterCompanionSettings() {
+    for (const char* method : {"RequestSettingsApp", "RequestSettingsApp_ApplicationDetails", "RequestSettingsApp_AppNotification"}) {
+        AndroidJavaObject::RegisterMethod(kCompanionClass, method, [method](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+            const std::string* argument = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+            if (!argument) return WrongArguments(method);
+            S().settingsRequests.push_back(SettingsRequest{method, *argument});
+            SendCompanionAnswer("OnRequestSettingsAppResult", S().settingsAnswer);
+            return AndroidCallResult::Value(AndroidValue());
+        });
+    }
+}
+
+void RegisterCompanion() {
+    AndroidJavaClass::RegisterStaticMethod(kCompanionClass, "Create", [](const std::vector<AndroidValue>& args) {
+        if (args.size() != 1 || !IsObjectOf(args[0], kActivityClass)) return WrongArguments("Create(Activity)");
+        return AndroidCallResult::Value(AndroidJavaObject::Make(kCompanionClass));
+    });
+    AndroidJavaObject::RegisterMethod(kCompanionClass, "GetIntentDataString", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+        return AndroidCallResult::Value(S().intentData ? AndroidValue(*S().intentData) : AndroidValue());
+    });
+    AndroidJavaObject::RegisterMethod(kCompanionClass, "AreNotificationsEnabled", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+        return AndroidCallResult::Value(S().notificationsEnabled);
+    });
+    RegisterCompanionPermissions();
+    RegisterCompanionSettings();
+}
+
 const bool kRegistered = [] {
     RegisterActivity();
     RegisterIdentity();
     RegisterPermissions();
+    RegisterCompanion();
+    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.android", [] { Answers().RunDue(); });
     Engine::RegisterStaticReset([] { Reset(); });
     return true;
 }();
@@ -125,6 +211,21 @@ void SetPermissionGranted(const std::string& permission, bool granted) { S().per
 void SetNotificationsEnabled(bool enabled) { S().notificationsEnabled = enabled; }
 const std::vector<PermissionRequest>& permissionRequests() { return S().requests; }
 
-void Reset() { S() = DesktopState(); }
+void SetIntentData(std::optional<std::string> data) { S().intentData = std::move(data); }
+void SetPermissionRequestAnswer(const std::string& permission, std::optional<int> code) {
+    if (code)
+        S().permissionAnswers[permission] = *code;
+    else
+        S().permissionAnswers.erase(permission);
+}
+void SetSettingsAnswer(std::string text) { S().settingsAnswer = std::move(text); }
+void HoldCompanionAnswers(bool held) { S().answersHeld = held; }
+const std::vector<PermissionRequest>& companionPermissionRequests() { return S().companionRequests; }
+const std::vector<SettingsRequest>& settingsRequests() { return S().settingsRequests; }
+
+void Reset() {
+    S() = DesktopState();
+    Answers().Clear();
+}
 
 }  // namespace kiln::AndroidDesktop
