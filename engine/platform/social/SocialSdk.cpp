@@ -107,8 +107,8 @@ void LogIn(const char* kind, const std::vector<std::string>& permissions, Social
         SocialLoginResult result = NextLoginOutcome(permissions);
         if (result.accessToken) {
             S().token = result.accessToken;
-            Debug::Log("[SocialSdk] Logged in user '" + result.accessToken->userId + "' with token " +
-                       SocialSdk::MaskedToken(result.accessToken->tokenString));
+            // Neither the user id nor the token goes into the log in the clear.
+            Debug::Log("[SocialSdk] Logged in with token " + SocialSdk::MaskedToken(result.accessToken->tokenString));
         }
         answer(std::move(result));
     });
