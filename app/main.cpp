@@ -8,6 +8,8 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "devtools/logging/DebugLogSerializer.h"
+#include "engine/core/GameObject.h"
 #include "foundation/init/InitialisationFacade.h"
 
 #include <SDL.h>
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
     config.dataDirectory = options.dataDir;
     kiln::Engine::Initialise(config);
     kiln::SceneManager::Initialise();
+
+    // Every message of the run goes to the log file, from before the boot
+    // scene loads to the end.
+    kiln::GameObject* logWriter = kiln::GameObject::Create("DebugLogSerializer");
+    kiln::DontDestroyOnLoad(logWriter);
+    logWriter->AddComponent<DebugLogSerializer>();
 
     auto input = std::make_shared<kiln::SdlInputSource>();
     input->SetFocusCallback([](bool focused) { kiln::Application::NotifyFocus(focused); });

@@ -11,6 +11,8 @@
 #include "engine/scene/SceneManager.h"
 
 #include "foundation/files/FileHelper.h"
+#include "services/downloads/DownloadRequest_LocalOnly.h"
+#include "services/downloads/GlobalDownloadQueue.h"
 
 #include <algorithm>
 #include <exception>
@@ -117,14 +119,49 @@ bool SceneLoader::AttemptLoadLevel(DOnLoadComplete onLoadComplete) {
         SafeCallOnLoadCompleteAction(false);
         return false;
     }
-    const std::string bundlePath = IsFile(streamingPath) ? streamingPath : persistentPath;
-    // Scene bundles are read through the local download queue, which this
-    // build does not have yet: the attempt ends here, and says why.
-    kiln::Debug::LogError(std::string(LOG_TAG) + "AttemptLoadLevel: Scene bundle downloads are not available: '" +
-                              FileHelper::AddLocalFileUrlScheme(bundlePath) + "'",
-                          this);
-    SafeCallOnLoadCompleteAction(false);
-    return false;
+    return StartBundleDownload(IsFile(streamingPath) ? streamingPath : persistentPath);
+}
+
+bool SceneLoader::StartBundleDownload(const std::string& bundlePath) {
+    const std::string url = FileHelper::AddLocalFileUrlScheme(bundlePath);
+    GlobalDownloadQueue* queue = GlobalDownloadQueue::_pInstance();
+    if (!gameObject().activeInHierarchy() || !queue) {
+        // No routine runs on an inactive object, so the download could never be awaited.
+        kiln::Debug::LogError(std::string(LOG_TAG) + "AttemptLoadLevel: Cannot download the scene bundle '" + url + "'", this);
+        SafeCallOnLoadCompleteAction(false);
+        return false;
+    }
+    auto request = std::make_shared<DownloadRequest_LocalOnly>();
+    request->requestUrl(url);
+    request->SetAssetType(EDownloadAssetType::ASSET_BUNDLE);
+    if (queue->Download(request, nullptr) < 0) {
+        kiln::Debug::LogError(std::string(LOG_TAG) + "AttemptLoadLevel: Cannot queue the scene bundle '" + url + "'", this);
+        SafeCallOnLoadCompleteAction(false);
+        return false;
+    }
+    // The attempt owns its settings and completion from here, as a started load does.
+    PendingLoadPtr load = TakePendingLoad();
+    _runningLoads.push_back(load);
+    StartRoutine(AwaitBundle(load, std::move(request), url));
+    return true;
+}
+
+kiln::Routine SceneLoader::AwaitBundle(PendingLoadPtr load, std::shared_ptr<DownloadRequest> request, std::string url) {
+    // A named wait: a lambda temporary holding a shared_ptr must not sit inside co_await.
+    kiln::WaitUntil ended{[request] {
+        const DownloadStatus status = request->_pCurrentStatus();
+        return status == DownloadStatus::SUCCEEDED || status == DownloadStatus::FAILED || status == DownloadStatus::ERROR;
+    }};
+    co_await ended;
+    kiln::AssetBundle* bundle = request->_pCurrentStatus() == DownloadStatus::SUCCEEDED ? request->_pAssetBundle() : nullptr;
+    if (!bundle) {
+        kiln::Debug::LogError(std::string(LOG_TAG) + "AttemptLoadLevel: Scene bundle could not be read: '" + url + "'", this);
+        EndLoad(load, false);
+        co_return;
+    }
+    auto it = std::find(_runningLoads.begin(), _runningLoads.end(), load);
+    if (it != _runningLoads.end()) _runningLoads.erase(it);
+    StartLoad(load, bundle);
 }
 
 void SceneLoader::LoadLevel(kiln::AssetBundle* bundle) {

@@ -17,6 +17,7 @@
 namespace kiln {
 class AssetBundle;
 }
+class DownloadRequest;
 
 /// Loads one scene by name: asynchronously behind a short frame delay (or
 /// synchronously), as the only scene or added to the open ones, optionally
@@ -39,10 +40,17 @@ class AssetBundle;
 ///  4. a plain scene: the load starts (LoadLevel) and the result is true;
 ///  5. a bundle scene (`assetbundle`): the bundle file is looked for at the
 ///     streaming path, then the persistent path; with neither, one error
-///     names both paths. Bundles are to be read through the local download
-///     queue, which this build lacks: with the file found, one error names
-///     its address. Either way the completion gets false and the result is
-///     false, so a start-up job driven by the loader finishes.
+///     names both paths, the completion gets false and the result is false.
+///     With the file found, a local-only download request for its file
+///     address, expecting an ASSET_BUNDLE, is queued on the global download
+///     queue (no group) and the result is true. Once the request's status is
+///     SUCCEEDED, FAILED or ERROR (checked once per frame), a success with a
+///     bundle starts the load of the current settings from it (LoadLevel);
+///     anything else logs one error naming the address and the completion
+///     gets false. A local-only request reads only the download cache's
+///     copies of that address (DownloadRequest), so a bundle that was never
+///     cached under it ends as that error, and a start-up job driven by the
+///     loader still finishes.
 ///
 /// An asynchronous load, stepped once per frame:
 ///  1. DELAY_FRAMES end-of-frame waits;
@@ -142,6 +150,8 @@ private:
     PendingLoadPtr TakePendingLoad();
     void StartLoad(const PendingLoadPtr& load, kiln::AssetBundle* bundle);
     kiln::Routine LoadLevelAsync(PendingLoadPtr load, kiln::Ref<kiln::AssetBundle> bundle);
+    bool StartBundleDownload(const std::string& bundlePath);
+    kiln::Routine AwaitBundle(PendingLoadPtr load, std::shared_ptr<DownloadRequest> request, std::string url);
     void LoadLevelBlocking(const PendingLoadPtr& load, kiln::AssetBundle* bundle);
     kiln::Routine FinishBlockingLoad(PendingLoadPtr load);
     void OnPostSceneLoad(const PendingLoadPtr& load);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,13 @@ using testing_support::TempDirectory;
 TEST(BootRunTest, StartUpJobsRunInOrderAndTheProgramEndsCleanly) {
     TempDirectory data;
     ASSERT_FALSE(data.path().empty());
-    const RunResult run = RunProgram("--headless --frames 120 --data-dir '" + data.path().string() + "'");
+    const RunResult run = RunProgram("--headless --frames 300 --data-dir '" + data.path().string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    // The numbered jobs form one chain; "Sound" waits for "2".
-    const std::vector<std::string> order = {"1", "1.2", "1.10", "2", "Sound"};
+    // The numbered services jobs form one chain; "Sound" waits for the last.
+    const std::vector<std::string> order = {"1 BootParams",    "2 InternetTime",  "3 Fidelity",
+                                            "4 Ads",           "5 Analytics",     "6 Notifications",
+                                            "7 NotificationSchedule", "Sound"};
     std::size_t previousFinish = 0;
     for (const std::string& job : order) {
         SCOPED_TRACE(job);
@@ -52,6 +56,12 @@ TEST(BootRunTest, StartUpJobsRunInOrderAndTheProgramEndsCleanly) {
     EXPECT_EQ(Occurrences(run.output, "All jobs finished. Time taken: ["), 1) << run.output;
     EXPECT_LT(previousFinish, run.output.find("All jobs finished. Time taken: [")) << run.output;
     EXPECT_EQ(Occurrences(run.output, "Dependency cycle"), 0) << run.output;
+
+    // The run's log file holds the same messages.
+    std::ifstream logFile(data.path() / "KilnLog.txt");
+    ASSERT_TRUE(logFile) << "no log file in " << data.path();
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Occurrences(logged, "All jobs finished. Time taken: ["), 1) << logged;
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
+#include "foundation/files/FileHelper.h"
 #include "foundation/init/InitialisationFacade.h"
 #include "foundation/init/InitialisationProxy.h"
+#include "services/downloads/DownloadRequest.h"
 #include "tests/presentation/scenes/SceneTestContent.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,16 +236,19 @@ TEST(SceneLoaderTest, DestroyingTheLoaderMidLoadCompletesWithFalse) {
     EXPECT_EQ(done.calls, 1);
 }
 
-// Scene bundles are read through the local download queue; until it exists
-// the bundle path ends every attempt with a clear error and false.
+// Scene bundles are read through the global download queue by a local-only
+// request, which reads only the download cache's copies of the bundle's
+// address: a bundle that was never cached there fails, clearly, and a missing
+// bundle file fails at once.
 TEST(SceneLoaderTest, BundleScenesFailClearlyAndEndTheAttempt) {
     struct Case {
         const char* levelName;
+        bool started;
         const char* error;
     };
     const Case cases[] = {
-        {"Bundled", "Scene bundle downloads are not available: 'file://"},
-        {"Missing", "Scene bundle not found: '"},
+        {"Bundled", true, "Scene bundle could not be read: 'file://"},
+        {"Missing", false, "Scene bundle not found: '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelName);
@@ -252,7 +258,9 @@ TEST(SceneLoaderTest, BundleScenesFailClearlyAndEndTheAttempt) {
         loader->assetbundle = true;
         Completion done;
 
-        EXPECT_FALSE(loader->AttemptLoadLevel(done.Callback()));
+        EXPECT_EQ(loader->AttemptLoadLevel(done.Callback()), c.started);
+        env.world.StepUntil([&] { return done.calls > 0; }, 60);
+        env.world.Step(3);
         EXPECT_EQ(done.calls, 1);
         EXPECT_FALSE(done.success);
         const std::string bundleFile = std::string("Android/") + c.levelName + ".assetbundle";
@@ -260,6 +268,25 @@ TEST(SceneLoaderTest, BundleScenesFailClearlyAndEndTheAttempt) {
         EXPECT_EQ(log.Count(kiln::LogType::Error, bundleFile), 1) << log.Dump();
         EXPECT_TRUE(SceneLoader::_pLoadedSceneNames().empty());
     }
+}
+
+TEST(SceneLoaderTest, CachedBundleCopyLoadsItsScene) {
+    SceneWorld env;
+    kiln::test::LogCapture log;
+    SceneLoader* loader = &env.MakeLoader("Bundled");
+    loader->assetbundle = true;
+    const std::string url = FileHelper::AddLocalFileUrlScheme(loader->_pStreamingBundlePath());
+    std::filesystem::copy_file(loader->_pStreamingBundlePath(),
+                               kiln::Application::persistentDataPath() + "/" + DownloadRequest::GenerateFileNameFromURL(url));
+    Completion done;
+
+    EXPECT_TRUE(loader->AttemptLoadLevel(done.Callback()));
+    EXPECT_EQ(done.calls, 0);
+    ASSERT_TRUE(env.world.StepUntil([&] { return done.calls > 0; }, 60));
+    EXPECT_TRUE(done.success);
+    EXPECT_TRUE(SceneLoader::IsSceneLoaded("Bundled"));
+    EXPECT_NE(kiln::GameObject::Find("ObjectFromBundle"), nullptr);
+    log.CountAny("Asset type expected");
 }
 
 // Placed in the boot scene with a proxy, the loader is a start-up job that
@@ -272,7 +299,7 @@ TEST(SceneLoaderTest, AsAStartUpJobItFinishesWhenItsAttemptEnds) {
     };
     const Case cases[] = {
         {"A", false, nullptr},
-        {"Bundled", true, "Scene bundle downloads are not available"},
+        {"Bundled", true, "Scene bundle could not be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelName);
