@@ -177,8 +177,10 @@ TEST(DebugMenuManagerTest, HoldingF12OpensTheMainPageAndDrawsIt) {
     ASSERT_TRUE(manager._pIsMenuOpen());
     const PagePtr& main = manager._pNavigationStack().back();
     EXPECT_EQ(main->_pName(), "MAIN DEBUG MENU");
-    ASSERT_GE(main->_pButtons().size(), 2u);
-    EXPECT_EQ(main->_pButtons().back()->_pButtonText(), "ROOT PAGE");
+    // "...", the profiler switch, then the root pages: those registered before
+    // the manager came first.
+    ASSERT_GE(main->_pButtons().size(), 3u);
+    EXPECT_EQ(main->_pButtons()[2]->_pButtonText(), "ROOT PAGE");
 
     world.Step(1);
     bool titleDrawn = false;
