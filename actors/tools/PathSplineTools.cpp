@@ -1,0 +1,27 @@
+#include "actors/tools/PathSplineTools.h"
+
+#include "engine/core/math/Mathf.h"
+
+using kiln::Vector3;
+
+Vector3 PathSplineTools::GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+    t = kiln::Mathf::Clamp01(t);
+    const float u = 1.0f - t;
+    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+}
+
+Vector3 PathSplineTools::GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+    t = kiln::Mathf::Clamp01(t);
+    const float u = 1.0f - t;
+    return 3.0f * u * u * (p1 - p0) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);
+}
+
+Vector3 PathSplineTools::GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
+    t = kiln::Mathf::Clamp01(t);
+    const float u = 1.0f - t;
+    return u * u * p0 + 2.0f * u * t * p1 + t * t * p2;
+}
+
+Vector3 PathSplineTools::GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
+    return 2.0f * (1.0f - t) * (p1 - p0) + 2.0f * t * (p2 - p1);
+}
