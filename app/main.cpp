@@ -11,6 +11,7 @@
 #include "devtools/logging/DebugLogSerializer.h"
 #include "engine/core/GameObject.h"
 #include "foundation/init/InitialisationFacade.h"
+#include "game/screens/ScreenHelper.h"
 
 #include <SDL.h>
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
     kiln::GameObject* logWriter = kiln::GameObject::Create("DebugLogSerializer");
     kiln::DontDestroyOnLoad(logWriter);
     logWriter->AddComponent<DebugLogSerializer>();
+
+    // Tournament stages load behind the loading screen.
+    ScreenHelper::InstallAsTournamentStageLoader();
 
     auto input = std::make_shared<kiln::SdlInputSource>();
     input->SetFocusCallback([](bool focused) { kiln::Application::NotifyFocus(focused); });

@@ -35,7 +35,7 @@ TEST(BootRunTest, StartUpJobsRunInOrderAndTheProgramEndsCleanly) {
 
     // The numbered services jobs form one chain; "Sound" waits for the last.
     const std::vector<std::string> order = {"1 BootParams",    "2 InternetTime",  "3 Fidelity",
-                                            "4 Ads",           "5 Analytics",     "6 Notifications",
+                                            "4 Ads",           "4.1 GameAds",     "5 Analytics",     "6 Notifications",
                                             "7 NotificationSchedule", "Sound"};
     std::size_t previousFinish = 0;
     for (const std::string& job : order) {
