@@ -1,5 +1,8 @@
 #include "actors/behaviours/BehaveBase.h"
 
+#include "actors/brain/BrainActorBase.h"
+#include "actors/components/ActorLogicBase.h"
+
 #include "engine/runtime/Engine.h"
 
 #include <algorithm>
@@ -55,4 +58,45 @@ void BehaveBase::Pause() {
 void BehaveBase::UnPause() {
     _paused = false;
     OnUnPause();
+}
+
+bool BehaveBase::_pHasOwner() const {
+    const BrainActorBase* brain = _ownerBrain.Get();
+    return brain && brain->_pOwnerActor().Get();
+}
+
+kiln::Ref<PelkoActor::ActorLogicBase> BehaveBase::_pOwnerActor() const {
+    return _pHasOwner() ? _ownerBrain.Get()->_pOwnerActor() : kiln::Ref<PelkoActor::ActorLogicBase>();
+}
+
+PelkoActor::eAllegiance BehaveBase::_pAllegiance() const {
+    const BrainActorBase* brain = _ownerBrain.Get();
+    return brain ? brain->_pAllegiance() : PelkoActor::eAllegiance::NEUTRAL;
+}
+
+bool BehaveBase::_pShouldUpdate() const {
+    if (_paused || !_pHasOwner()) return false;
+    const PelkoActor::ActorLogicBase* actor = _pOwnerActor().Get();
+    return actor && actor->_pIsAlive();
+}
+
+void BehaveBase::Update() {
+    if (!_pShouldUpdate()) return;
+    const BrainActorBase* brain = _ownerBrain.Get();
+    _ourPosLast = _ourPosCurrent;
+    _ourPosCurrent = brain->_pOurPos();
+    _ourForward = brain->_pOurForward();
+    OnUpdate();
+}
+
+void BehaveBase::FixedUpdate() {
+    if (_pShouldUpdate()) OnFixedUpdate();
+}
+
+void BehaveBase::LateUpdate() {
+    if (_pShouldUpdate()) OnLateUpdate();
+}
+
+void BehaveBase::Finish() {
+    if (BrainActorBase* brain = _ownerBrain.Get()) brain->PopBehaviour(_pBehaviourType(), _type);
 }

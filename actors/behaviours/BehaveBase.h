@@ -2,6 +2,8 @@
 
 #include "actors/behaviours/eBType.h"
 
+#include "actors/components/eAllegiance.h"
+
 #include "engine/core/Ref.h"
 #include "engine/core/math/Vector3.h"
 
@@ -9,6 +11,10 @@
 #include <vector>
 
 class BrainActorBase;
+
+namespace PelkoActor {
+class ActorLogicBase;
+}
 
 /// Abstract base of every behaviour a brain runs: a small state machine on
 /// one of the brain's stacks. It carries a unique id, the stack it was last
@@ -36,6 +42,8 @@ public:
     /// Whether the behaviour walks a path-node network.
     virtual bool _pIsVcsBehaviour() const { return false; }
     virtual bool _pShouldPauseOnBuildPointActive() const { return true; }
+    /// Base rule: not paused, owned (_pHasOwner) and the owner actor alive.
+    virtual bool _pShouldUpdate() const;
     /// The behaviour's kind, an eBehaviourCore value.
     virtual std::int32_t _pBehaviourType() const = 0;
     /// Called at every push with the values given with it (nullptr: none).
@@ -48,6 +56,9 @@ public:
     virtual void OnShutdown() = 0;
     virtual void OnPause() = 0;
     virtual void OnUnPause() = 0;
+    /// Ends the behaviour: the owner brain pops this kind from the
+    /// behaviour's own stack; nothing without an owner brain.
+    virtual void Finish();
 
     /// Every live behaviour, in order of construction. Pointers are valid
     /// while the behaviour lives (as long as the pool holds it).
@@ -58,6 +69,22 @@ public:
     void _pBType(eBType type) { _type = type; }
     kiln::Ref<BrainActorBase> _pOwnerBrain() const { return _ownerBrain; }
     void _pOwnerBrain(kiln::Ref<BrainActorBase> brain) { _ownerBrain = brain; }
+
+    /// An owner brain is set and that brain's owner actor exists.
+    bool _pHasOwner() const;
+    /// The owner brain's actor when _pHasOwner, else absent.
+    kiln::Ref<PelkoActor::ActorLogicBase> _pOwnerActor() const;
+    /// The owner brain's allegiance; NEUTRAL without an owner brain.
+    PelkoActor::eAllegiance _pAllegiance() const;
+
+    /// Per-frame update: when _pShouldUpdate, the position copies move on
+    /// (last <- current <- brain's _pOurPos, forward <- brain's _pOurForward)
+    /// and OnUpdate runs; otherwise nothing.
+    void Update();
+    /// OnFixedUpdate when _pShouldUpdate.
+    void FixedUpdate();
+    /// OnLateUpdate when _pShouldUpdate.
+    void LateUpdate();
 
     /// OnShutdown, then not paused and no owner.
     void Shutdown();
