@@ -1,5 +1,7 @@
 #include "game/course/SeeSaw.h"
 
+#include "game/course/detail/ActiveBelow.h"
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -38,21 +40,9 @@ void SeeSaw::Awake() {
     body->SetCenterOfMass(kiln::Vector3::down() * CENTRE_OF_MASS_DEPTH);
 }
 
-namespace {
-// Active counted from the see-saw down: during an activation the children of
-// the object being woken are not yet flagged active in the hierarchy.
-bool IsActiveBelow(const kiln::Transform& node, const kiln::Transform& root) {
-    for (const kiln::Transform* t = &node; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf()) return false;
-        if (t == &root) return true;
-    }
-    return true;
-}
-}  // namespace
-
 void SeeSaw::GiveCollidersOwnMaterial() {
     for (kiln::Collider* collider : gameObject().GetComponentsInChildren<kiln::Collider>(true)) {
-        if (!collider->enabled() || !IsActiveBelow(collider->transform(), transform())) continue;
+        if (!collider->enabled() || !course_detail::IsActiveBelow(collider->transform(), transform())) continue;
         auto* material = kiln::ScriptableObject::CreateInstance<kiln::PhysicMaterial>();
         material->SetBounciness(0.0f);
         material->SetBounceCombine(kiln::PhysicMaterialCombine::Minimum);
