@@ -198,9 +198,11 @@ TEST(MoveBehavioursTest, ReturnHomeRestoresTheDefaultOrReturnsTheActor) {
         f.w.world.Step();
         EXPECT_NEAR(f.Destination().x, 3.0f, 1e-5f);
         f.actor->_pPosition(Vector3(2.5f, 0.0f, 0.0f));
+        // The actor may be destroyed on arrival: read it through a handle.
+        const kiln::Ref<PelkoActor::ActorLogicBase> actor = f.actor;
         f.w.world.Step(2);
         if (destroyOnArrival) {
-            EXPECT_FALSE(f.actor->_pIsInUse());
+            EXPECT_TRUE(!actor || !actor->_pIsInUse());
         } else {
             EXPECT_TRUE(f.actor->_pIsInUse());
             EXPECT_EQ(f.brain->GetBehaviourStackSizeOfType(eBType::MOVE), 1);
