@@ -160,6 +160,8 @@ Event<>& quitting() {
 }
 
 void SetDataDirectory(const std::string& folder) { A().persistentDataPath = folder; }
+std::string DefaultContentDirectory() { return DefaultContentDir(); }
+
 void SetContentDirectory(const std::string& folder) {
     A().dataPath = folder;
     A().streamingAssetsPath = folder + "/StreamingAssets";

@@ -60,6 +60,9 @@ Event<>& quitting();
 // Set-up by the program and the test world.
 void SetDataDirectory(const std::string& folder);
 void SetContentDirectory(const std::string& folder);
+/// The content folder a run uses unless told otherwise: $HATDASH_CONTENT_DIR,
+/// else the source tree's content/ the program was built from.
+std::string DefaultContentDirectory();
 void SetBatchMode(bool batch);
 void SetSystemLanguage(const std::string& language);
 void SetInternetReachability(NetworkReachability reachability);

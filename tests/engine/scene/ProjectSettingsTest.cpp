@@ -1,5 +1,6 @@
 #include "engine/scene/ProjectSettings.h"
 
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/test/World.h"
@@ -78,7 +79,7 @@ TEST(ProjectSettingsTest, BadSettingsLogOneErrorAndKeepTheDefaults) {
 TEST(ProjectSettingsTest, TheProjectsOwnSettingsFileReadsCleanly) {
     World world;
     LogCapture log;
-    ProjectSettings::LoadFromFile(std::string(KILN_CONTENT_DIR) + "/ProjectSettings.json");
+    ProjectSettings::LoadFromFile(std::string(kiln::Application::DefaultContentDirectory()) + "/ProjectSettings.json");
     ASSERT_GE(ProjectSettings::SceneCount(), 1);
     EXPECT_EQ(ProjectSettings::SceneNameByBuildIndex(0), "Boot");
     EXPECT_EQ(LayerMask::LayerToName(5), "UI");

@@ -30,7 +30,7 @@ public:
     SceneTestContent& operator=(const SceneTestContent&) = delete;
 
     static std::string Folder() {
-        return (std::filesystem::path(KILN_CONTENT_DIR) / ".." / "tests" / "presentation" / "data" / "scenes").lexically_normal().string();
+        return (std::filesystem::path(kiln::Application::DefaultContentDirectory()) / ".." / "tests" / "presentation" / "data" / "scenes").lexically_normal().string();
     }
 
 private:
