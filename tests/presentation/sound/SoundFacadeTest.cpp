@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -408,6 +409,18 @@ TEST_F(SoundFacadeTest, TheListenerFollowsItsTargetAfterStartUp) {
     EXPECT_EQ(SoundFacade::_pAudioListenerFollowTransform(), nullptr);
 }
 
+// Every shipped clip is made by scripts/synth_sounds.py: present, of a
+// sensible length, and peaking below full scale.
+void ExpectAudibleWithoutClipping(const kiln::AudioClip* clip, float minSeconds, float maxSeconds) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GE(clip->length(), minSeconds);
+    EXPECT_LE(clip->length(), maxSeconds);
+    float peak = 0.0f;
+    for (float v : clip->data()) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LT(peak, 0.99f);
+}
+
 TEST(SoundFacadeContentTest, TheShippedCatalogueHoldsTheGamesIdentifiersOnTheShippedMixer) {
     World world;
     LogCapture log;
@@ -435,6 +448,13 @@ TEST(SoundFacadeContentTest, TheShippedCatalogueHoldsTheGamesIdentifiersOnTheShi
         const kiln::AudioMixerGroup* output = found->mixer.Get();
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->path(), id.rfind("GUI_", 0) == 0 ? "Master/SFX/GUI" : "Master/SFX/Game");
+        ASSERT_EQ(found->audioClips.size(), 1u);
+        ExpectAudibleWithoutClipping(found->audioClips[0].Get(), 0.1f, 2.5f);
+    }
+    for (const SoundFacadeMusicInfo& m : catalogue->_music) {
+        SCOPED_TRACE(m.musicGroupName);
+        ASSERT_EQ(m.audioClips.size(), 1u);
+        ExpectAudibleWithoutClipping(m.audioClips[0].Get(), 8.0f, 60.0f);
     }
 }
 
