@@ -18,6 +18,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
@@ -27,7 +28,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kiln {
@@ -152,6 +155,14 @@ std::vector<Camera*> CamerasInDrawingOrder() {
 detail::SceneLighting GatherLighting() {
     detail::SceneLighting lighting;
     lighting.ambient = RenderSettings::ambientLight();
+    lighting.ambientMode = static_cast<int>(RenderSettings::ambientMode());
+    lighting.ambientSky = RenderSettings::ambientSkyColor();
+    lighting.ambientEquator = RenderSettings::ambientEquatorColor();
+    lighting.ambientGround = RenderSettings::ambientGroundColor();
+    lighting.fog = RenderSettings::fog();
+    lighting.fogColor = RenderSettings::fogColor();
+    lighting.fogStart = RenderSettings::fogStartDistance();
+    lighting.fogEnd = RenderSettings::fogEndDistance();
     bool haveSun = false;
     for (Light* light : Light::allLights()) {
         const Color c = light->color();
@@ -162,11 +173,107 @@ detail::SceneLighting GatherLighting() {
             haveSun = true;
             lighting.towardsSun = -light->transform().forward();
             lighting.sunColor = scaled;
+            if (light->shadows() != LightShadows::None) {
+                lighting.sunShadowStrength = light->shadowStrength();
+                lighting.sunSoftShadows = light->shadows() == LightShadows::Soft;
+            }
         } else if (static_cast<int>(lighting.points.size()) < Light::kMaxPointLights) {
             lighting.points.push_back({light->transform().position(), scaled, light->range()});
         }
     }
     return lighting;
+}
+
+// Metres behind the shadowed region the sun's view starts, so tall casters
+// outside it still throw their shadows in.
+constexpr float kShadowCasterReach = 60.0f;
+constexpr int kShadowMapTexels = 2048;
+
+struct ShadowView {
+    Matrix4x4 viewProjection;
+    float distance = 0.0f;
+};
+
+// An orthographic view from the sun round the bounding sphere of the part
+// of the camera's view nearer than the shadow distance. The sphere keeps
+// its size as the camera turns, and its centre moves in whole texels, so
+// shadow edges do not crawl.
+std::optional<ShadowView> FitShadowView(const Camera& camera, Vector3 towardsSun) {
+    const float nearPlane = camera.nearClipPlane();
+    // Beyond about 50 m a 2,048-texel map would blur the racers' shadows.
+    const float distance = std::min({QualitySettings::shadowDistance(), camera.farClipPlane(), 50.0f});
+    if (!(distance > nearPlane) || towardsSun.sqrMagnitude() < 1e-6f) return std::nullopt;
+    const Transform& eye = camera.transform();
+    const Vector3 forward = eye.forward(), right = eye.right(), up = eye.up();
+    float halfHeightNear, halfHeightFar;
+    if (camera.orthographic()) {
+        halfHeightNear = halfHeightFar = camera.orthographicSize();
+    } else {
+        const float tanHalf = std::tan(camera.fieldOfView() * Mathf::Deg2Rad * 0.5f);
+        halfHeightNear = nearPlane * tanHalf;
+        halfHeightFar = distance * tanHalf;
+    }
+    const float aspect = camera.aspect();
+    Vector3 corners[8];
+    int k = 0;
+    for (int slice = 0; slice < 2; ++slice) {
+        const float d = slice == 0 ? nearPlane : distance;
+        const float h = slice == 0 ? halfHeightNear : halfHeightFar;
+        for (int sy = -1; sy <= 1; sy += 2)
+            for (int sx = -1; sx <= 1; sx += 2)
+                corners[k++] = eye.position() + forward * d + right * (h * aspect * static_cast<float>(sx)) +
+                               up * (h * static_cast<float>(sy));
+    }
+    Vector3 centre = Vector3::zero();
+    for (const Vector3& c : corners) centre += c;
+    centre = centre / 8.0f;
+    float radius = 0.0f;
+    for (const Vector3& c : corners) radius = std::max(radius, (c - centre).magnitude());
+    radius = std::ceil(radius);
+
+    const Vector3 sunUp = std::fabs(towardsSun.normalized().y) > 0.99f ? Vector3::forward() : Vector3::up();
+    const Quaternion rotation = Quaternion::LookRotation(-towardsSun, sunUp);
+    const Matrix4x4 worldToLight = Matrix4x4::Rotate(Quaternion::Inverse(rotation));
+    // Snap the centre, in the sun's axes, to the map's texels.
+    const float texel = 2.0f * radius / static_cast<float>(kShadowMapTexels);
+    Vector3 local = worldToLight.MultiplyPoint3x4(centre);
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = Matrix4x4::Rotate(rotation).MultiplyPoint3x4(local);
+
+    const Vector3 from = centre + towardsSun.normalized() * (radius + kShadowCasterReach);
+    const Matrix4x4 view = Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * worldToLight * Matrix4x4::Translate(-from);
+    const Matrix4x4 projection =
+        Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kShadowCasterReach);
+    return ShadowView{projection * view, distance};
+}
+
+// Opaque, lit renderers the sun's view can see draw into the shadow map.
+void DrawShadowCasters(const ShadowView& view) {
+    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(view.viewProjection);
+    for (const Ref<Renderer>& ref : detail::AllRenderers()) {
+        Renderer* renderer = ref.Get();
+        if (!renderer || !renderer->isActiveAndEnabled()) continue;
+        Mesh* mesh = renderer->drawnMesh();
+        if (!mesh || !GeometryUtility::TestPlanesAABB(planes, renderer->bounds())) continue;
+        const std::vector<Material*> materials = renderer->sharedMaterials();
+        const int count = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
+        const Matrix4x4 matrix = renderer->transform().localToWorldMatrix();
+        for (int i = 0; i < count; ++i) {
+            const Material* material = materials[static_cast<std::size_t>(i)];
+            if (!material || material->isUnlit() || material->renderQueue() > Material::kLastOpaqueQueue) continue;
+            detail::GlDevice::DrawShadowCaster(*mesh, i, matrix);
+        }
+    }
+}
+
+void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting) {
+    if (lighting.sunShadowStrength <= 0.0f) return;
+    const std::optional<ShadowView> view = FitShadowView(camera, lighting.towardsSun);
+    if (!view) return;
+    if (!detail::GlDevice::BeginShadowMap(view->viewProjection, view->distance * 0.8f, view->distance)) return;
+    DrawShadowCasters(*view);
+    detail::GlDevice::EndShadowMap();
 }
 
 // The camera's pixel rectangle (screen units) in drawable pixels, which
@@ -215,7 +322,10 @@ void FrameRenderer::RenderFrame() {
     for (Camera* camera : cameras) {
         std::vector<Item> items = CollectForCamera(*camera, queued);
         const Rect pixels = ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight);
-        if (drawing) detail::GlDevice::BeginCamera(*camera, pixels, lighting);
+        if (drawing) {
+            RenderShadowMap(*camera, lighting);
+            detail::GlDevice::BeginCamera(*camera, pixels, lighting);
+        }
         detail::SkyPass::Draw(*camera, pixels, drawing);
         if (drawing) {
             for (const Item& item : items)

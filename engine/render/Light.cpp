@@ -12,6 +12,7 @@ namespace kiln {
 namespace {
 
 const bool kTypeRegistered = RegisterEnum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
+const bool kShadowsRegistered = RegisterEnum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
 
 std::vector<Ref<Light>>& Listed() {
     static auto* list = new std::vector<Ref<Light>>();
@@ -31,11 +32,14 @@ void Light::Reflect(TypeBuilder<Light>& type) {
     type.Field("type", &Light::_type)
         .Field("color", &Light::_color)
         .Field("intensity", &Light::_intensity)
-        .Field("range", &Light::_range);
+        .Field("range", &Light::_range)
+        .Field("shadows", &Light::_shadows)
+        .Field("shadowStrength", &Light::_shadowStrength);
 }
 
 float Light::intensity() const { return NonNegative(_intensity); }
 float Light::range() const { return NonNegative(_range); }
+float Light::shadowStrength() const { return std::min(NonNegative(_shadowStrength), 1.0f); }
 
 std::vector<Light*> Light::allLights() {
     std::vector<Light*> lights;

@@ -7,6 +7,10 @@
 
 namespace kiln {
 
+/// Whether a light casts shadows: the built-in shader draws them for the
+/// directional light it uses; Hard samples the shadow map once, Soft filters it.
+enum class LightShadows : int { None = 0, Hard = 1, Soft = 2 };
+
 /// Kinds of light. Spot lights are kept for data but light like point lights.
 enum class LightType : int { Spot = 0, Directional = 1, Point = 2 };
 
@@ -38,6 +42,12 @@ public:
     /// Metres (point and spot lights); 10 by default.
     float range() const;
     void SetRange(float range) { _range = range; }
+    /// None by default.
+    LightShadows shadows() const { return _shadows; }
+    void SetShadows(LightShadows shadows) { _shadows = shadows; }
+    /// How dark shadows are, 0 (none) to 1 (only ambient light); 1 by default.
+    float shadowStrength() const;
+    void SetShadowStrength(float strength) { _shadowStrength = strength; }
 
     /// Every listed light, in enabling order. Loans for the current block.
     static std::vector<Light*> allLights();
@@ -53,6 +63,8 @@ private:
     Color _color = Color::white();
     float _intensity = 1.0f;
     float _range = 10.0f;
+    LightShadows _shadows = LightShadows::None;
+    float _shadowStrength = 1.0f;
 };
 
 }  // namespace kiln

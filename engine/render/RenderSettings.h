@@ -16,6 +16,29 @@ namespace RenderSettings {
 Color ambientLight();
 void SetAmbientLight(Color colour);
 
+/// How lit surfaces get their ambient light: Flat adds `ambientLight` from
+/// all sides; Trilight blends `ambientGroundColor` (facing down),
+/// `ambientEquatorColor` (sideways) and `ambientSkyColor` (facing up) by the
+/// surface's normal, so a scene under a bright sky reads as rounded.
+enum class AmbientMode : int { Flat = 0, Trilight = 1 };
+AmbientMode ambientMode();
+void SetAmbientMode(AmbientMode mode);
+Color ambientSkyColor();
+Color ambientEquatorColor();
+Color ambientGroundColor();
+void SetAmbientTrilight(Color sky, Color equator, Color ground);
+
+/// Linear distance fog: off by default. Surfaces blend into `fogColor` from
+/// `fogStartDistance` to `fogEndDistance` metres from the camera (an end at
+/// or before the start puts everything past the start in fog).
+bool fog();
+void SetFog(bool enabled);
+Color fogColor();
+void SetFogColor(Color colour);
+float fogStartDistance();
+float fogEndDistance();
+void SetFogDistances(float start, float end);
+
 /// The sky material's properties, read every frame (so animating them, such
 /// as turning the sky with "_Rotation", shows at once). The shader name is
 /// not checked; sky materials are named "Skybox/..." by convention.

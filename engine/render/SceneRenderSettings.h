@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/math/Color.h"
+#include "engine/render/RenderSettings.h"
 
 namespace kiln {
 
@@ -17,7 +18,11 @@ class Material;
 ///      "overrideAmbientLight": true, "ambientLight": [0.3, 0.3, 0.35, 1]}}
 ///
 /// "skybox" (a material, or null for no sky) always replaces the sky; the
-/// ambient light is set only with "overrideAmbientLight". Nothing is undone
+/// ambient light is set only with "overrideAmbientLight". "ambientMode"
+/// ("Flat" or "Trilight") with "ambientSkyColor", "ambientEquatorColor" and
+/// "ambientGroundColor", and "fog" with "fogColor", "fogStartDistance" and
+/// "fogEndDistance", are always applied (their defaults: flat ambient, no
+/// fog). Nothing is undone
 /// when the object goes: the next scene's settings replace these. Main
 /// thread only.
 class SceneRenderSettings final : public Behaviour {
@@ -41,6 +46,14 @@ private:
     Ref<Material> _skybox;
     bool _overrideAmbientLight = false;
     Color _ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
+    RenderSettings::AmbientMode _ambientMode = RenderSettings::AmbientMode::Flat;
+    Color _ambientSkyColor{0.55f, 0.62f, 0.75f, 1.0f};
+    Color _ambientEquatorColor{0.45f, 0.45f, 0.45f, 1.0f};
+    Color _ambientGroundColor{0.25f, 0.23f, 0.2f, 1.0f};
+    bool _fog = false;
+    Color _fogColor{0.75f, 0.85f, 0.95f, 1.0f};
+    float _fogStartDistance = 50.0f;
+    float _fogEndDistance = 250.0f;
 };
 
 }  // namespace kiln

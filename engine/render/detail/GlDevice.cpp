@@ -16,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,8 +49,11 @@ void main() {
 }
 )";
 
-// Colour x texture x vertex colour, lit by ambient + Lambert terms. A zero
-// normal (a mesh without normals) is lit fully.
+// Colour x texture x vertex colour, lit by ambient (flat or a sky-to-ground
+// blend by the normal), the sun with its filtered shadow map, a Blinn-Phong
+// highlight and a rim term (so rounded shapes read as rounded), and point
+// lights; then linear distance fog. A zero normal (a mesh without normals)
+// is lit fully.
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
@@ -60,21 +64,84 @@ uniform sampler2D uMainTex;
 uniform int uHasTexture;
 uniform int uLit;
 uniform vec3 uAmbient;
+uniform int uAmbientMode;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
+uniform vec3 uEye;
+uniform float uSpecular;
+uniform float uGlossiness;
+uniform float uRim;
 uniform int uPointCount;
 uniform vec3 uPointPosition[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform int uShadowSoft;
+uniform float uShadowTexel;
+uniform float uShadowFadeStart;
+uniform float uShadowFadeEnd;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec4 fragColor;
+
+// Bright surfaces roll off towards white instead of clipping flat.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+float SunVisibility(vec3 n, float eyeDistance) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    // Offset along the normal by about a texel: no acne on lit slopes.
+    float slope = 1.0 - max(dot(n, uTowardsSun), 0.0);
+    vec4 p = uShadowMatrix * vec4(vWorldPosition + n * (0.02 + 0.06 * slope), 1.0);
+    vec3 c = p.xyz / p.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float lit;
+    if (uShadowSoft != 0) {
+        // 4x4 taps between texels; each tap is itself a 2x2 compare blend.
+        lit = 0.0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                lit += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 1.5) * uShadowTexel, c.z - 0.0005));
+        lit /= 16.0;
+    } else {
+        lit = texture(uShadowMap, vec3(c.xy, c.z - 0.0005));
+    }
+    float fade = clamp((eyeDistance - uShadowFadeStart) / max(uShadowFadeEnd - uShadowFadeStart, 1e-3), 0.0, 1.0);
+    return mix(1.0, lit, uShadowStrength * (1.0 - fade));
+}
+
+vec3 Ambient(vec3 n) {
+    if (uAmbientMode == 0) return uAmbient;
+    return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+}
+
 void main() {
     vec4 albedo = uColor * vColor;
     if (uHasTexture != 0) albedo *= texture(uMainTex, vUv);
-    vec3 light = vec3(1.0);
+    vec3 colour = albedo.rgb;
     float normalLength = length(vNormal);
+    vec3 toEye = uEye - vWorldPosition;
+    float eyeDistance = length(toEye);
     if (uLit != 0 && normalLength > 1e-4) {
         vec3 n = vNormal / normalLength;
-        light = uAmbient + uSunColor * max(dot(n, uTowardsSun), 0.0);
+        vec3 v = toEye / max(eyeDistance, 1e-4);
+        vec3 ambient = Ambient(n);
+        float sun = max(dot(n, uTowardsSun), 0.0);
+        float visible = sun > 0.0 ? SunVisibility(n, eyeDistance) : 1.0;
+        vec3 diffuse = ambient + uSunColor * sun * visible;
+        vec3 h = normalize(uTowardsSun + v);
+        float power = mix(8.0, 96.0, clamp(uGlossiness, 0.0, 1.0));
+        vec3 highlight = uSunColor * uSpecular * pow(max(dot(n, h), 0.0), power) * visible * (sun > 0.0 ? 1.0 : 0.0);
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
         for (int i = 0; i < uPointCount; ++i) {
             vec3 toLight = uPointPosition[i] - vWorldPosition;
             float d = length(toLight);
@@ -82,17 +149,50 @@ void main() {
             if (range <= 0.0 || d >= range) continue;
             float t = d / range;
             float fade = (1.0 - t * t) / (1.0 + 25.0 * t * t);
-            light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade;
+            diffuse += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade;
         }
+        colour = Shoulder(albedo.rgb * diffuse + highlight + rim * (ambient + 0.5 * uSunColor));
     }
-    fragColor = vec4(albedo.rgb * light, albedo.a);
+    if (uFog != 0) {
+        float f = uFogEnd > uFogStart ? clamp((eyeDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)
+                                      : (eyeDistance >= uFogStart ? 1.0 : 0.0);
+        colour = mix(colour, uFogColor, f);
+    }
+    fragColor = vec4(colour, albedo.a);
 }
 )";
+
+// Depth only, from the sun: the shadow map.
+const char* const kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+const char* const kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+constexpr int kShadowMapSize = 2048;
 
 struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, mainTexSt = -1;
     GLint color = -1, mainTex = -1, hasTexture = -1, lit = -1, ambient = -1, towardsSun = -1, sunColor = -1;
+    GLint ambientMode = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, eye = -1;
+    GLint specular = -1, glossiness = -1, rim = -1;
     GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointRange = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowSoft = -1, shadowTexel = -1;
+    GLint shadowFadeStart = -1, shadowFadeEnd = -1;
+    GLint fog = -1, fogColor = -1, fogStart = -1, fogEnd = -1;
+};
+
+struct ShadowTarget {
+    GLuint program = 0, framebuffer = 0, depth = 0;
+    GLint model = -1, lightViewProjection = -1;
+    bool failed = false;
+    bool ready = false;          // this frame's map is drawn
+    Matrix4x4 matrix;            // world to the map's [0, 1] cube
+    float fadeStart = 0.0f, fadeEnd = 0.0f;
 };
 
 struct GpuMesh {
@@ -112,6 +212,7 @@ struct Device {
     Uniforms u;
     std::map<InstanceID, GpuMesh> meshes;
     std::map<InstanceID, GpuTexture> textures;
+    ShadowTarget shadow;
     int drawableWidth = 0, drawableHeight = 0;
 };
 
@@ -123,6 +224,9 @@ Device& D() {
 const int kColorId = Shader::PropertyToID("_Color");
 const int kMainTexId = Shader::PropertyToID("_MainTex");
 const int kMainTexStId = Shader::PropertyToID("_MainTex_ST");
+const int kSpecularId = Shader::PropertyToID("_Specular");
+const int kGlossinessId = Shader::PropertyToID("_Glossiness");
+const int kRimId = Shader::PropertyToID("_Rim");
 
 bool BuildProgram(Device& d) {
     std::string error;
@@ -148,7 +252,70 @@ bool BuildProgram(Device& d) {
     u.pointPosition = at("uPointPosition");
     u.pointColor = at("uPointColor");
     u.pointRange = at("uPointRange");
+    u.ambientMode = at("uAmbientMode");
+    u.ambientSky = at("uAmbientSky");
+    u.ambientEquator = at("uAmbientEquator");
+    u.ambientGround = at("uAmbientGround");
+    u.eye = at("uEye");
+    u.specular = at("uSpecular");
+    u.glossiness = at("uGlossiness");
+    u.rim = at("uRim");
+    u.shadowMap = at("uShadowMap");
+    u.shadowMatrix = at("uShadowMatrix");
+    u.shadowStrength = at("uShadowStrength");
+    u.shadowSoft = at("uShadowSoft");
+    u.shadowTexel = at("uShadowTexel");
+    u.shadowFadeStart = at("uShadowFadeStart");
+    u.shadowFadeEnd = at("uShadowFadeEnd");
+    u.fog = at("uFog");
+    u.fogColor = at("uFogColor");
+    u.fogStart = at("uFogStart");
+    u.fogEnd = at("uFogEnd");
     return true;
+}
+
+// The depth texture compares in the sampler (hardware 2x2 filtering of the
+// comparison), and reads as lit outside the map.
+bool BuildShadowTarget(ShadowTarget& t) {
+    std::string error;
+    t.program = BuildGlProgram(kShadowVertexShader, kShadowFragmentShader, error);
+    if (!t.program) {
+        Debug::LogError("FrameRenderer: the shadow shader does not build; shadows are off: " + error);
+        return false;
+    }
+    t.model = glGetUniformLocation(t.program, "uModel");
+    t.lightViewProjection = glGetUniformLocation(t.program, "uLightViewProjection");
+    glGenTextures(1, &t.depth);
+    glBindTexture(GL_TEXTURE_2D, t.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    if (!complete) {
+        Debug::LogError("FrameRenderer: the shadow map cannot be drawn to; shadows are off");
+        return false;
+    }
+    return true;
+}
+
+void DeleteShadowTarget(ShadowTarget& t) {
+    if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    if (t.program) glDeleteProgram(t.program);
+    t = ShadowTarget();
 }
 
 void DeleteMesh(GpuMesh& m) {
@@ -243,7 +410,62 @@ bool GlDevice::BeginFrame(int drawableWidth, int drawableHeight) {
     }
     d.drawableWidth = drawableWidth;
     d.drawableHeight = drawableHeight;
+    d.shadow.ready = false;
     return true;
+}
+
+bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeStart, float fadeEnd) {
+    Device& d = D();
+    ShadowTarget& t = d.shadow;
+    t.ready = false;
+    if (t.failed) return false;
+    if (!t.program && !BuildShadowTarget(t)) {
+        DeleteShadowTarget(t);
+        t.failed = true;
+        return false;
+    }
+    // Clip space [-1, 1] to texture space [0, 1].
+    const Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    t.matrix = bias * lightViewProjection;
+    t.fadeStart = fadeStart;
+    t.fadeEnd = fadeEnd;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces cast: thin course pieces are often single planes.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(t.program);
+    glUniformMatrix4fv(t.lightViewProjection, 1, GL_FALSE, lightViewProjection.data());
+    return true;
+}
+
+void GlDevice::DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& matrix) {
+    Device& d = D();
+    GpuMesh& gpu = d.meshes[mesh.GetInstanceID()];
+    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
+    if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return;
+    const GLsizei count = gpu.counts[static_cast<std::size_t>(subMesh)];
+    if (count == 0) return;
+    glUniformMatrix4fv(d.shadow.model, 1, GL_FALSE, matrix.data());
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
+                                                 sizeof(GLuint)));
+}
+
+void GlDevice::EndShadowMap() {
+    Device& d = D();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, d.drawableWidth, d.drawableHeight);
+    d.shadow.ready = true;
 }
 
 void GlDevice::ClearWindow(Color colour) {
@@ -299,6 +521,28 @@ void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLightin
     glUniform3fv(u.pointColor, Light::kMaxPointLights, colours);
     glUniform1fv(u.pointRange, Light::kMaxPointLights, ranges);
     glUniform1i(u.mainTex, 0);
+    const Vector3 eye = camera.transform().position();
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform1i(u.ambientMode, lighting.ambientMode);
+    glUniform3f(u.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
+    glUniform3f(u.ambientEquator, lighting.ambientEquator.r, lighting.ambientEquator.g, lighting.ambientEquator.b);
+    glUniform3f(u.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
+    glUniform1i(u.fog, lighting.fog ? 1 : 0);
+    glUniform3f(u.fogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
+    glUniform1f(u.fogStart, lighting.fogStart);
+    glUniform1f(u.fogEnd, lighting.fogEnd);
+    const ShadowTarget& shadow = d.shadow;
+    const bool shadowed = shadow.ready && lighting.sunShadowStrength > 0.0f;
+    glUniform1f(u.shadowStrength, shadowed ? lighting.sunShadowStrength : 0.0f);
+    glUniform1i(u.shadowSoft, lighting.sunSoftShadows ? 1 : 0);
+    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+    glUniform1f(u.shadowFadeStart, shadow.fadeStart);
+    glUniform1f(u.shadowFadeEnd, shadow.fadeEnd);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.matrix.data());
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowed ? shadow.depth : 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -335,6 +579,13 @@ void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, cons
         glBindTexture(GL_TEXTURE_2D, TextureFor(*texture));
     }
     glUniform1i(u.lit, material.isUnlit() ? 0 : 1);
+    auto scalar = [&](int id, float fallback) {
+        auto it = values.floats.find(id);
+        return it == values.floats.end() || !std::isfinite(it->second) ? fallback : it->second;
+    };
+    glUniform1f(u.specular, scalar(kSpecularId, 0.15f));
+    glUniform1f(u.glossiness, scalar(kGlossinessId, 0.5f));
+    glUniform1f(u.rim, scalar(kRimId, 0.2f));
 
     const bool blended = material.renderQueue() > Material::kLastOpaqueQueue;
     if (blended) {
@@ -357,6 +608,9 @@ void GlDevice::EndFrame() {
     Device& d = D();
     glBindVertexArray(0);
     glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -389,6 +643,7 @@ void GlDevice::ReleaseAll() {
     for (auto& [id, texture] : d.textures)
         if (texture.id) glDeleteTextures(1, &texture.id);
     if (d.program) glDeleteProgram(d.program);
+    DeleteShadowTarget(d.shadow);
     d = Device();
 }
 

@@ -27,6 +27,13 @@ struct SceneLighting {
         float range = 0.0f;
     };
     std::vector<Point> points;              // at most Light::kMaxPointLights
+    int ambientMode = 0;                    // RenderSettings::AmbientMode
+    Color ambientSky, ambientEquator, ambientGround;
+    bool fog = false;
+    Color fogColor;
+    float fogStart = 0.0f, fogEnd = 0.0f;
+    float sunShadowStrength = 0.0f;         // 0: the sun casts no shadows
+    bool sunSoftShadows = false;
 };
 
 /// The OpenGL side of the frame renderer: one shader, meshes and textures
@@ -42,6 +49,14 @@ public:
     static void ClearWindow(Color colour);
     /// Viewport, scissor and clearing of the camera's part of the window,
     /// and the matrices and lights for the draws that follow.
+    /// Sun shadows, before a camera's pass: BeginShadowMap (false when GL
+    /// cannot draw them, after one error), DrawShadowCaster for each caster,
+    /// EndShadowMap. The next BeginCamera then shadows with this map, faded
+    /// out from fadeStart to fadeEnd metres from the eye; without a map
+    /// drawn this frame nothing is shadowed.
+    static bool BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeStart, float fadeEnd);
+    static void DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& matrix);
+    static void EndShadowMap();
     static void BeginCamera(const Camera& camera, Rect drawablePixels, const SceneLighting& lighting);
     static void Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
                      const MaterialPropertyBlock& properties);
