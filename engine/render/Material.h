@@ -26,8 +26,13 @@ class Texture2D;
 /// The built-in shader reads "_Color" (colour, white by default), "_MainTex"
 /// (texture, none by default: plain white) and "_MainTex_ST" (tiling x, y
 /// and offset x, y; (1, 1, 0, 0) by default). It lights the surface with the
-/// first directional light and up to four point lights, plus
-/// RenderSettings::ambientLight; a shader name containing "Unlit", and the
+/// first directional light (and its shadows, when the light casts them) and
+/// up to four point lights, plus the ambient light of RenderSettings, then
+/// adds the scene's fog. Three floats shape the light: "_Specular" (the sun's
+/// highlight, 0 to about 1; 0 by default), "_Glossiness" (0 broad to 1
+/// tight; 0.5) and "_Rim" (light along the silhouette, 0 to about 1; 0),
+/// which makes rounded shapes read as rounded. A shader name containing
+/// "Unlit", and the
 /// flat built-in shaders "UI/Default" and "DebugDrawShader", skip the
 /// lighting. Any other property is kept and can be read back, but does not
 /// change the drawing.

@@ -583,9 +583,9 @@ void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, cons
         auto it = values.floats.find(id);
         return it == values.floats.end() || !std::isfinite(it->second) ? fallback : it->second;
     };
-    glUniform1f(u.specular, scalar(kSpecularId, 0.15f));
+    glUniform1f(u.specular, scalar(kSpecularId, 0.0f));
     glUniform1f(u.glossiness, scalar(kGlossinessId, 0.5f));
-    glUniform1f(u.rim, scalar(kRimId, 0.2f));
+    glUniform1f(u.rim, scalar(kRimId, 0.0f));
 
     const bool blended = material.renderQueue() > Material::kLastOpaqueQueue;
     if (blended) {
