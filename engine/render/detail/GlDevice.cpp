@@ -91,12 +91,6 @@ uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 fragColor;
 
-// Bright surfaces roll off towards white instead of clipping flat.
-vec3 Shoulder(vec3 c) {
-    vec3 over = max(c - 0.8, 0.0);
-    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
-}
-
 float SunVisibility(vec3 n, float eyeDistance) {
     if (uShadowStrength <= 0.0) return 1.0;
     // Offset along the normal by about a texel: no acne on lit slopes.
@@ -151,7 +145,7 @@ void main() {
             float fade = (1.0 - t * t) / (1.0 + 25.0 * t * t);
             diffuse += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade;
         }
-        colour = Shoulder(albedo.rgb * diffuse + highlight + rim * (ambient + 0.5 * uSunColor));
+        colour = albedo.rgb * diffuse + highlight + rim * (ambient + 0.5 * uSunColor);
     }
     if (uFog != 0) {
         float f = uFogEnd > uFogStart ? clamp((eyeDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)
