@@ -48,6 +48,12 @@ public:
     static void RegisterStaticReset(std::function<void()> reset);
     static void ResetStatics();
 
+    /// Registers a function run at the very end of every Shutdown, after the
+    /// quit notifications, the destruction of every object and the final save
+    /// of the preferences: the last point where a log writer sees every
+    /// message of the run. Registered once, at start-up; run in registration order.
+    static void RegisterAfterShutdown(std::function<void()> hook);
+
     /// Raises quit notifications (OnApplicationQuit, Application::quitting)
     /// and saves preferences; done by Shutdown, at most once per run.
     static void NotifyQuit();
