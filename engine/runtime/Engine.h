@@ -19,7 +19,9 @@ struct EngineConfig {
 ///  1. the clock advances and input is polled;
 ///  2. pending Start calls; then, while the accumulator of scaled time holds
 ///     a fixed step: FixedUpdate of all, the physics step with its trigger and
-///     collision callbacks, routines waiting for a physics step;
+///     collision callbacks, routines waiting for a physics step (at most the
+///     steps one capped frame needs, and none after a stop signal: see
+///     detail::Clock::NextFixedStep);
 ///  3. pending Start calls, Update of all;
 ///  4. routines resumed (next frame, timed waits, predicates), Invoke calls;
 ///  5. LateUpdate; 6. rendering and OnGUI; 7. routines waiting for the end of

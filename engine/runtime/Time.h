@@ -19,7 +19,7 @@ float realtimeSinceStartup();    // > 0 from the first frame on
 double realtimeSinceStartupAsDouble();
 float fixedTime();
 float fixedDeltaTime();          // 0.02 unless ProjectSettings says otherwise
-void SetFixedDeltaTime(float seconds);   // values <= 0 are refused
+void SetFixedDeltaTime(float seconds);   // values <= 0 and non-finite ones are refused
 float fixedUnscaledDeltaTime();
 float timeScale();
 /// 0 freezes game time, physics and timed waits; negative values are refused.
