@@ -1,8 +1,39 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+// The data folder must be one the run can keep its preferences and log in:
+// an existing writable folder, or one that can be made. Anything else (a
+// file, a device, a path under one, no permission) is refused up front
+// rather than found out silently at the first write.
+bool CheckDataDir(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        error = "--data-dir '" + folder + "' is not a folder";
+        return false;
+    }
+    if (!fs::exists(status)) {
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder, ec)) {
+            error = "--data-dir '" + folder + "' cannot be created (" + (ec ? ec.message() : "not a folder") + ")";
+            return false;
+        }
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "--data-dir '" + folder + "' is not writable";
+        return false;
+    }
+    return true;
+}
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -17,7 +48,10 @@ const char* CommandLine::Usage() {
            "  --frames N        stop after N frames\n"
            "  --seed N          seed of the random source (default 0)\n"
            "  --scene NAME      first scene to load (default Boot)\n"
-           "  --data-dir DIR    where the preference store and logs live\n"
+           "  --data-dir DIR    where the preference store and logs live (a writable folder;\n"
+           "                    made when missing)\n"
+           "  --time-server URL http server whose Date header the game's clock follows\n"
+           "                    (default: none, the device clock)\n"
            "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
            "                    or when the game quits); needs a window: a headless run\n"
            "                    stops at once with an error and exit code 1\n"
@@ -61,7 +95,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 error = "--data-dir needs a folder";
                 return std::nullopt;
             }
+            if (!CheckDataDir(*v, error)) return std::nullopt;
             cl.dataDir = *v;
+        } else if (a == "--time-server") {
+            const std::string* v = value("--time-server");
+            if (!v) return std::nullopt;
+            if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                error = "--time-server takes an http:// or https:// address, not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.timeServer = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("--screenshot");
             if (!v) return std::nullopt;

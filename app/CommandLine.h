@@ -13,7 +13,8 @@ struct CommandLine {
     bool help = false;
     long long frames = -1;          // -1: until the game quits
     std::uint32_t seed = 0;
-    std::string dataDir;
+    std::string dataDir;            // checked: an existing writable folder or one that could be made
+    std::string timeServer;         // empty: the scene's setting (none by default)
     std::string scene = "Boot";
     std::string screenshot;         // empty: none; else the PNG written after the last frame (needs a window)
 

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "foundation/init/InitialisationFacade.h"
 #include "game/screens/ScreenHelper.h"
+#include "services/time/InternetTime.h"
 
 #include <SDL.h>
 
@@ -25,7 +26,10 @@
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
-void OnSignal(int) { gStopSignal = 1; }
+void OnSignal(int) {
+    gStopSignal = 1;
+    kiln::Application::NotifyStopSignal();   // also ends a long frame's fixed steps
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     config.dataDirectory = options.dataDir;
     kiln::Engine::Initialise(config);
     kiln::SceneManager::Initialise();
+    if (!options.timeServer.empty()) PelkoEngine::InternetTime::OverrideServerUrl(options.timeServer);
 
     // Every message of the run goes to the log file, from before the boot
     // scene loads to the end.

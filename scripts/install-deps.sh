@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, through apt-get, every Debian package the build and the tests need.
+# Installs, through apt-get, every Debian package the build, the tests and
+# the fuzz targets (clang with libFuzzer and the sanitizer runtimes) need.
 # Does nothing when all of them are present. Runs as root or through sudo.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libstb-dev libimgui-dev fonts-dejavu-core libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -12,8 +12,43 @@ std::string& LogFilePath() {
     return path;
 }
 
+// After quit the writer's object is destroyed before the last messages of
+// the run (later quit hooks, the final save, OnDestroy hooks): its file then
+// lives on here until the engine has shut down, and the closing marker is
+// written last.
+struct LateLog {
+    std::ofstream out;
+    std::string newLine;
+    std::string endOfFile;
+    kiln::Subscription listener;
+};
+
+std::optional<LateLog>& Late() {
+    static std::optional<LateLog> late;
+    return late;
+}
+
+void WriteRecord(std::ofstream& out, const std::string& newLine, std::string_view message, std::optional<std::string_view> trace) {
+    out << message << newLine;
+    if (trace && !trace->empty()) out << *trace << newLine;
+    out << newLine;
+}
+
+void FinishLateLog() {
+    std::optional<LateLog>& late = Late();
+    if (!late) return;
+    late->listener.Reset();
+    WriteRecord(late->out, late->newLine, "External Message Handler destroyed [" + late->endOfFile + "]", std::nullopt);
+    late->out.flush();
+    late.reset();
+}
+
 const bool kLogFilePathReset = [] {
-    kiln::Engine::RegisterStaticReset([] { LogFilePath().clear(); });
+    kiln::Engine::RegisterStaticReset([] {
+        FinishLateLog();
+        LogFilePath().clear();
+    });
+    kiln::Engine::RegisterAfterShutdown(&FinishLateLog);
     return true;
 }();
 
@@ -60,11 +95,33 @@ void DebugLogSerializer::OnApplicationFocus(bool isPaused) {
     Flush();
 }
 
-void DebugLogSerializer::OnApplicationQuit() { FinaliseLog("OnApplicationQuit"); }
+void DebugLogSerializer::OnApplicationQuit() {
+    // Other quit hooks and the final save still log: keep the file open.
+    if (!_pIsOpen()) return;
+    _quitEnded = true;
+    Flush();
+}
 
 void DebugLogSerializer::OnDestroy() {
-    FinaliseLog("OnDestroy");
     _logListener.Reset();
+    if (!_quitEnded || !_logFileStream) {
+        FinaliseLog("OnDestroy");
+        return;
+    }
+    Flush();
+    FinishLateLog();   // at most one file outlives its writer
+    LateLog& late = Late().emplace();
+    late.out = std::move(*_logFileStream);
+    _logFileStream.reset();
+    late.newLine = _newLineBytes;
+    late.endOfFile = "OnApplicationQuit";
+    late.listener = kiln::Application::logMessageReceived().Subscribe(
+        [](const std::string& message, const std::string& stacktrace, kiln::LogType) {
+            LateLog* log = Late() ? &*Late() : nullptr;
+            if (!log) return;
+            const std::optional<std::string> traceLine = TraceLine(stacktrace);
+            WriteRecord(log->out, log->newLine, message, traceLine ? std::optional<std::string_view>(*traceLine) : std::nullopt);
+        });
 }
 
 void DebugLogSerializer::OnLog(const std::string& message, const std::string& stacktrace, kiln::LogType type) {
@@ -78,10 +135,7 @@ void DebugLogSerializer::OnLog(const std::string& message, const std::string& st
 
 void DebugLogSerializer::WriteToLogFile(std::string_view newMessage, std::optional<std::string_view> stackTrace) {
     if (!_logFileStream) return;
-    std::ofstream& out = *_logFileStream;
-    out << newMessage << _newLineBytes;
-    if (stackTrace && !stackTrace->empty()) out << *stackTrace << _newLineBytes;
-    out << _newLineBytes;
+    WriteRecord(*_logFileStream, _newLineBytes, newMessage, stackTrace);
 }
 
 void DebugLogSerializer::FinaliseLog(std::string_view endOfFile) {

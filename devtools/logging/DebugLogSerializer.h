@@ -22,16 +22,21 @@
 /// written. Markers: "Exception detected! Flushing log file!" after an
 /// exception-level message, "Application was paused!" when the application
 /// gains focus, "External Message Handler destroyed [<hook>]" when the log is
-/// finalised (hook "OnApplicationQuit" or "OnDestroy").
+/// finalised: "OnDestroy" when the writer is destroyed during the run,
+/// "OnApplicationQuit" when the run quits.
 ///
 /// The first writer of a run creates the file anew (an earlier run's file is
 /// replaced); a later writer in the same run appends to it, so it never wipes
 /// what this run already wrote. Records are buffered and flushed once per
 /// frame (LateUpdate), after an exception marker, after the focus marker and
 /// at finalisation. A file that cannot be opened is one error naming it; the
-/// writer then drops every message. After finalisation (the first of the quit
-/// and destruction hooks) nothing more reaches the file. The listener never
-/// logs, so it cannot feed itself.
+/// writer then drops every message. Destroyed during the run, the writer
+/// finalises at once and nothing more reaches the file. After quit the file
+/// holds every message of the run: the quit hook only flushes; when the
+/// writer is destroyed after quit, the file stays open (without the writer)
+/// until the engine has shut down (the last quit hooks, the OnDestroy hooks,
+/// the final preference save), and the "[OnApplicationQuit]" marker is its
+/// last record. The listener never logs, so it cannot feed itself.
 class DebugLogSerializer final : public kiln::Behaviour {
     KILN_COMPONENT(DebugLogSerializer, kiln::Behaviour);
 
@@ -71,5 +76,6 @@ private:
 
     std::string _newLineBytes;
     std::optional<std::ofstream> _logFileStream;
+    bool _quitEnded = false;   // OnApplicationQuit ran: the file outlives this writer
     kiln::Subscription _logListener;
 };

@@ -11,6 +11,7 @@
 
 PelkoDebugMenu::PelkoDebugMenu(std::string menuName) : _debugMenuName(std::move(menuName)) {
     _debugMenuButtons.push_back(MakeBackButton());
+    _buttonSet.insert(_debugMenuButtons.back().get());
 }
 
 PelkoDebugMenu::ButtonPtr PelkoDebugMenu::MakeBackButton() {
@@ -23,7 +24,8 @@ std::string PelkoDebugMenu::GenerateButtonId() {
 
 void PelkoDebugMenu::AddButton(ButtonPtr newButton) {
     if (!newButton) return;
-    if (std::find(_debugMenuButtons.begin(), _debugMenuButtons.end(), newButton) != _debugMenuButtons.end()) return;
+    // A page may list every scene of the build: adding stays constant time.
+    if (!_buttonSet.insert(newButton.get()).second) return;
     _debugMenuButtons.push_back(newButton);
     RefreshButtonRect();
     if (_isShowing) newButton->OnShow();
@@ -44,12 +46,14 @@ PelkoDebugMenu::ButtonPtr PelkoDebugMenu::AddButton(std::shared_ptr<PelkoDebugMe
 void PelkoDebugMenu::RemoveButton(const ButtonPtr& button) {
     auto it = std::find(_debugMenuButtons.begin(), _debugMenuButtons.end(), button);
     if (it == _debugMenuButtons.end()) return;
+    _buttonSet.erase(it->get());
     _debugMenuButtons.erase(it);
     RefreshButtonRect();
 }
 
 void PelkoDebugMenu::RemoveAllButtons() {
-    while (!_debugMenuButtons.empty()) RemoveButton(_debugMenuButtons.back());
+    _debugMenuButtons.clear();
+    _buttonSet.clear();
     AddButton(MakeBackButton());
 }
 
@@ -118,9 +122,13 @@ void PelkoDebugMenu::RecalculateSizes() {
 void PelkoDebugMenu::RefreshButtonRect() {
     PelkoDebugMenuManager* manager = PelkoDebugMenuManager::_pInstance();
     if (!manager) return;
+    // The buttons fill a grid of equal cells row by row, so the first cell,
+    // the end of the first row and the last cell bound them all.
+    const int count = std::max(1, static_cast<int>(_debugMenuButtons.size()));
+    const int columns = std::max(1, _pColumnCount());
     kiln::Rect rect = manager->GetButtonPosition(0, this);
-    for (int i = 1; i < static_cast<int>(_debugMenuButtons.size()); ++i)
-        rect = Extensions::Combine(rect, manager->GetButtonPosition(i, this));
+    rect = Extensions::Combine(rect, manager->GetButtonPosition(std::min(count, columns) - 1, this));
+    rect = Extensions::Combine(rect, manager->GetButtonPosition(count - 1, this));
     rect.width -= manager->_scrollBarWidth + PelkoDebugMenuManager::TEXT_AREA_PADDING;
     _buttonRect = rect;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 /// A page of the debug menu: a title, a grid of buttons and an information
@@ -121,6 +122,7 @@ protected:
     std::vector<ButtonPtr> _debugMenuButtons;
 
 private:
+    std::unordered_set<const PelkoDebugMenuButton*> _buttonSet;   // the buttons above, for the duplicate check
     ButtonPtr MakeBackButton();
 
     PelkoEngine::SimpleIntegerIdGenerator _buttonIdGenerator;

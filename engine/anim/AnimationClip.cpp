@@ -141,9 +141,10 @@ AnimationClip* AnimationClip::CreateFromText(std::string_view text, std::string_
 }
 
 std::unique_ptr<AnimationClip> AnimationClip::FromJsonText(std::string_view text, std::string_view source) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError("AnimationClip '" + std::string(source) + "': not valid JSON; the clip is empty");
+    Json json;
+    std::string parseError;
+    if (!ParseJsonText(text, json, parseError)) {
+        Debug::LogError("AnimationClip '" + std::string(source) + "': not valid JSON (" + parseError + "); the clip is empty");
         return std::make_unique<AnimationClip>();
     }
     return FromJson(json, source);

@@ -132,9 +132,10 @@ AnimatorController* AnimatorController::CreateFromText(std::string_view text, st
 std::unique_ptr<AnimatorController> AnimatorController::FromJsonText(std::string_view text, std::string_view source) {
     auto controller = std::make_unique<AnimatorController>();
     const std::string where = "AnimatorController '" + std::string(source) + "'";
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError(where + ": not valid JSON; the controller has no layers");
+    Json json;
+    std::string parseError;
+    if (!ParseJsonText(text, json, parseError)) {
+        Debug::LogError(where + ": not valid JSON (" + parseError + "); the controller has no layers");
         return controller;
     }
     if (!json.is_object()) {

@@ -81,7 +81,9 @@ AudioMixer* AudioMixer::CreateFromText(std::string_view text, std::string_view s
 std::unique_ptr<AudioMixer> AudioMixer::FromJsonText(std::string_view text, std::string_view source) {
     auto mixer = std::make_unique<AudioMixer>();
     const std::string where = "AudioMixer '" + std::string(source) + "'";
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json json;
+    std::string parseError;
+    const bool parsed = ParseJsonText(text, json, parseError);
     auto inert = [&](const std::string& why) {
         Debug::LogError(where + ": " + why + "; the mixer has only a Master group");
         mixer->_groups.clear();
@@ -89,7 +91,7 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJsonText(std::string_view text, std:
         mixer->AddGroup("Master", nullptr, 0.0f);
         return std::move(mixer);
     };
-    if (json.is_discarded()) return inert("not valid JSON");
+    if (!parsed) return inert("not valid JSON (" + parseError + ")");
     if (!json.is_object()) return inert("expected a JSON object, found " + detail::JsonKind(json));
     auto groups = json.find("groups");
     if (groups == json.end() || !groups->is_object()) return inert("needs a 'groups' object (the root group)");

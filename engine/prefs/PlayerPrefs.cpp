@@ -39,6 +39,8 @@ struct Store {
     bool wipe = false;               // DeleteAll since the last save: empty the table first
     sqlite3* db = nullptr;
     std::string path;
+    std::string unwritablePath;    // the file Open could read but not write
+    bool unsavedChanges = false;   // changes made while unwritablePath is set
 
     ~Store() {
         if (db) sqlite3_close(db);
@@ -96,6 +98,7 @@ void SetValue(const std::string& key, Value value) {
     if (found != store.values.end() && SameValue(found->second, value)) return;
     store.values.insert_or_assign(key, std::move(value));
     if (store.db) store.changed.insert(key);
+    store.unsavedChanges = !store.unwritablePath.empty();
 }
 
 template <typename T>
@@ -223,6 +226,8 @@ LoadResult Configure(sqlite3* db) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (LoadResult check = QuickCheck(db); check.status != LoadStatus::Ok) return check;
     if (LoadResult schema = CheckSchema(db); schema.status != LoadStatus::Ok) return schema;
+    // A file SQLite could open only for reading is still read; WriteProblem reports it.
+    if (sqlite3_db_readonly(db, "main") == 1) return {};
     // WAL + NORMAL: a commit is atomic against a killed process, and cheap.
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Failure(db, rc, "journal mode");
@@ -230,6 +235,8 @@ LoadResult Configure(sqlite3* db) {
     if (rc != SQLITE_OK) return Failure(db, rc, "create table");
     return {};
 }
+
+std::optional<std::string> WriteProblem(sqlite3* db);
 
 // Opens `path` and reads it whole; the store is changed only on success.
 LoadResult TryLoad(const std::string& path, Store& store) {
@@ -244,9 +251,17 @@ LoadResult TryLoad(const std::string& path, Store& store) {
         sqlite3_close(db);
         return result;
     }
+    store.values = std::move(values);
+    if (std::optional<std::string> problem = WriteProblem(db)) {
+        // The profile still loads; the run goes on in memory, and says so once.
+        sqlite3_close(db);
+        Debug::LogError("[PlayerPrefs] Open: cannot write '" + path + "' (" + *problem +
+                        "); preferences are kept in memory only for this run and will not be saved");
+        store.unwritablePath = path;
+        return result;
+    }
     store.db = db;
     store.path = path;
-    store.values = std::move(values);
     return result;
 }
 
@@ -316,7 +331,25 @@ int WriteKey(sqlite3_stmt* statement, const std::string& key, const Value* value
     return rc == SQLITE_OK ? sqlite3_step(statement) : rc;
 }
 
-int WriteChanges(const Store& store) {
+struct WriteResult {
+    int rc = SQLITE_OK;
+    std::string reason;   // read while the failing statement still exists
+};
+
+// The reason of a failed step; sqlite3_errmsg turns to "not an error" once
+// the statements are finalised, so it is read here, at once.
+std::string ReasonOf(sqlite3* db, int rc) {
+    const char* message = sqlite3_errmsg(db);
+    if (!message || sqlite3_errcode(db) == SQLITE_OK) message = sqlite3_errstr(rc);
+    return message;
+}
+
+WriteResult WriteChanges(const Store& store) {
+    WriteResult result = {};
+    auto failed = [&](int rc) {
+        if (rc != SQLITE_OK && result.reason.empty()) result = {rc, ReasonOf(store.db, rc)};
+        return rc != SQLITE_OK;
+    };
     int rc = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && store.wipe) rc = sqlite3_exec(store.db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
     Statement upsert;
@@ -331,8 +364,23 @@ int WriteChanges(const Store& store) {
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(store.db, "COMMIT", nullptr, nullptr, nullptr);
-    return rc;
+    failed(rc);
+    return result;
 }
+
+// Whether this connection can write the file: SQLite opens a read-only or
+// immutable file read-only without a word, and a lock held by another
+// process shows only at the first write. Taking the write lock and letting
+// it go tells both at open.
+std::optional<std::string> WriteProblem(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1) return std::string("the file is read-only");
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return ReasonOf(db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return std::nullopt;
+}
+
+void SaveChanges(bool finalSave);
 
 }  // namespace
 
@@ -368,29 +416,35 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
     Store& store = TheStore();
     if (store.values.erase(key) == 0) return;
     if (store.db) store.changed.insert(key);
+    store.unsavedChanges = !store.unwritablePath.empty();
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& store = TheStore();
     if (store.db && (!store.values.empty() || !store.changed.empty())) store.wipe = true;
+    if (!store.values.empty()) store.unsavedChanges = !store.unwritablePath.empty();
     store.values.clear();
     store.changed.clear();
 }
 
-void PlayerPrefs::Save() {
+void PlayerPrefs::Save() { SaveChanges(false); }
+
+namespace {
+void SaveChanges(bool finalSave) {
     Store& store = TheStore();
     if (!store.db || (store.changed.empty() && !store.wipe)) return;
-    const int rc = WriteChanges(store);
-    if (rc == SQLITE_OK) {
+    const WriteResult result = WriteChanges(store);
+    if (result.rc == SQLITE_OK) {
         store.changed.clear();
         store.wipe = false;
         return;
     }
-    const std::string reason = sqlite3_errmsg(store.db);
     if (!sqlite3_get_autocommit(store.db)) sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Debug::LogError("[PlayerPrefs] Save: could not write '" + store.path + "' (" + reason +
-                    "); the changes are kept for the next save");
+    Debug::LogError("[PlayerPrefs] Save: could not write '" + store.path + "' (" + result.reason + "); " +
+                    (finalSave ? "the changes of this run could not be saved and are lost"
+                               : "the changes are kept for the next save"));
 }
+}  // namespace
 
 void PlayerPrefs::Open(const std::string& databasePath) {
     Close();
@@ -411,8 +465,13 @@ void PlayerPrefs::OpenInMemory() {
 }
 
 void PlayerPrefs::Close() {
-    Save();
+    SaveChanges(true);
     Store& store = TheStore();
+    if (store.unsavedChanges)
+        Debug::LogError("[PlayerPrefs] Close: '" + store.unwritablePath +
+                        "' cannot be written; the changes of this run could not be saved and are lost");
+    store.unwritablePath.clear();
+    store.unsavedChanges = false;
     if (store.db) sqlite3_close(store.db);
     store.db = nullptr;
     store.path.clear();

@@ -50,19 +50,24 @@ public:
 
     /// Writes the changed and deleted keys in one transaction. Does nothing
     /// when nothing changed or the store is memory-only. On failure it logs one
-    /// error and keeps the changes for the next Save.
+    /// error with SQLite's reason and keeps the changes for the next Save
+    /// (the final save, by Close, says instead that they are lost).
     static void Save();
 
     /// Closes the current store (saving it when it has a file), then loads
     /// every value from `databasePath`; whatever the memory held before is
     /// replaced. A missing file and its missing folders are created. A corrupt
     /// file is moved aside (see above). When the file cannot be opened or
-    /// created at all (no permission, locked by another process), one error is
-    /// logged, the file is left untouched and the store runs memory-only.
+    /// created at all, one error is logged, the file is left untouched and the
+    /// store runs memory-only. A file that can be read but not written
+    /// (read-only, immutable, its folder read-only, locked by another process)
+    /// is found here, not at quit: its values are loaded, one error says the
+    /// run is memory-only, and Close says so again if the run changed anything.
     static void Open(const std::string& databasePath);
     /// Closes the current store and starts an empty memory-only one (no file).
     static void OpenInMemory();
-    /// Saves, closes the file and leaves an empty memory-only store.
+    /// Saves (a failure: one error saying the run's changes are lost), closes
+    /// the file and leaves an empty memory-only store.
     static void Close();
 };
 

@@ -25,14 +25,35 @@ std::string StemOf(const std::string& filePath) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool ParseJsonDocument(std::string_view text, const std::string& source, Json& out) {
-    try {
-        out = Json::parse(text.begin(), text.end());
+namespace {
+struct TooDeep {};
+}  // namespace
+
+bool ParseJsonText(std::string_view text, Json& out, std::string& outError) {
+    // The callback sees the depth of every opening bracket before the parser
+    // descends, so the refusal comes before any deep tree exists.
+    auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
         return true;
-    } catch (const Json::exception& e) {
-        Debug::LogError(source + ": malformed JSON: " + e.what());
-        return false;
+    };
+    try {
+        Json parsed = Json::parse(text.begin(), text.end(), limitDepth);
+        out = std::move(parsed);
+        return true;
+    } catch (const TooDeep&) {
+        outError = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    } catch (const std::exception& e) {
+        outError = e.what();
     }
+    return false;
+}
+
+bool ParseJsonDocument(std::string_view text, const std::string& source, Json& out) {
+    std::string error;
+    if (ParseJsonText(text, out, error)) return true;
+    Debug::LogError(source + ": malformed JSON: " + error);
+    return false;
 }
 
 }  // namespace kiln

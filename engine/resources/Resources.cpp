@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace kiln {
@@ -50,9 +51,34 @@ bool Fits(const LoaderEntry& loader, const TypeInfo& wanted) {
     return loader.type->IsA(wanted) || wanted.IsA(*loader.type);
 }
 
-std::string Normalise(std::string_view path) {
-    while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
-    return std::string(path);
+// The path inside content/Resources, with "." and ".." resolved and leading
+// slashes dropped ("" is the folder itself); nullopt (after one error) when it
+// would leave the folder. Paths come from content, so none may name a file
+// outside it.
+std::optional<std::string> Normalise(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", at);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(at, end - at);
+        if (part == "..") {
+            if (parts.empty()) {
+                Debug::LogError("Resources: the path '" + std::string(path) + "' leads outside the Resources folder; refused");
+                return std::nullopt;
+            }
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string normalised;
+    for (std::string_view part : parts) {
+        if (!normalised.empty()) normalised += '/';
+        normalised += part;
+    }
+    return normalised;
 }
 
 std::string AssetNameOf(const std::string& resourcePath) {
@@ -185,7 +211,7 @@ void Resources::RegisterLoader(std::string extension, const TypeInfo& type, Load
 }
 
 Object* Resources::Load(std::string_view path, const TypeInfo& type) {
-    const std::string resourcePath = Normalise(path);
+    const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return nullptr;
     for (const LoaderEntry& loader : S().loaders) {
         if (!Fits(loader, type)) continue;
@@ -205,7 +231,9 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
 
 std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {
     std::vector<Object*> result;
-    const std::string prefix = Normalise(folder);
+    const std::optional<std::string> normalised = Normalise(folder);
+    if (!normalised) return result;
+    const std::string& prefix = *normalised;
     const fs::path root = RootFolder();
     std::error_code ec;
     const fs::path start = prefix.empty() ? root : root / prefix;
@@ -226,7 +254,7 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo&
 }
 
 bool Resources::Exists(std::string_view path) {
-    const std::string resourcePath = Normalise(path);
+    const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return false;
     std::error_code ec;
     for (const LoaderEntry& loader : S().loaders)
@@ -243,7 +271,9 @@ void Resources::RegisterSubAssetFinder(const TypeInfo& assetType, SubAssetFinder
 
 Object* Resources::LoadSubAsset(std::string_view path, std::string_view subName, const TypeInfo& type) {
     std::string ignored;
-    return FindSubAsset(Normalise(path), std::string(subName), &type, ignored);
+    const std::optional<std::string> resourcePath = Normalise(path);
+    if (!resourcePath) return nullptr;
+    return FindSubAsset(*resourcePath, std::string(subName), &type, ignored);
 }
 
 std::string Resources::PathOf(const Object& asset) {

@@ -3,6 +3,7 @@
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/core/detail/ObjectStore.h"
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -132,9 +133,18 @@ bool runInBackground() { return A().runInBackground; }
 void SetRunInBackground(bool run) { A().runInBackground = run; }
 bool isFocused() { return A().focused; }
 
+namespace {
+volatile std::sig_atomic_t gStopSignalled = 0;   // set from signal handlers only
+}  // namespace
+
 void Quit() { A().quit = true; }
-bool quitRequested() { return A().quit; }
-void ResetQuit() { A().quit = false; }
+bool quitRequested() { return A().quit || gStopSignalled != 0; }
+void NotifyStopSignal() noexcept { gStopSignalled = 1; }
+bool stopSignalled() noexcept { return gStopSignalled != 0; }
+void ResetQuit() {
+    A().quit = false;
+    gStopSignalled = 0;
+}
 
 bool OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {

@@ -41,7 +41,13 @@ bool isFocused();
 
 /// Asks the program to end after this frame; behaviours get OnApplicationQuit.
 void Quit();
+/// True after Quit or NotifyStopSignal, until ResetQuit.
 bool quitRequested();
+/// Asks for the same end as Quit from a signal handler (SIGTERM, SIGINT):
+/// async-signal-safe. The frame's fixed-step loop stops at the next step, so
+/// even a long frame ends soon; the program quits after that frame.
+void NotifyStopSignal() noexcept;
+bool stopSignalled() noexcept;
 
 /// Opens an http or https address in the desktop's browser, never through a
 /// shell. Anything else (file:, javascript:, no scheme, control characters)

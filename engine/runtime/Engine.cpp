@@ -29,6 +29,7 @@ struct EngineState {
     bool quitNotified = false;
     std::vector<PhaseHook> hooks;
     std::vector<std::function<void()>> resets;
+    std::vector<std::function<void()>> afterShutdown;
 };
 EngineState& E() {
     static EngineState* state = new EngineState();
@@ -77,7 +78,10 @@ void Engine::Shutdown() {
     PlayerPrefs::Close();
     Application::SetPlaying(false);
     E().initialised = false;
+    for (auto& hook : E().afterShutdown) detail::CallGuarded(nullptr, "Engine::Shutdown", hook);
 }
+
+void Engine::RegisterAfterShutdown(std::function<void()> hook) { E().afterShutdown.push_back(std::move(hook)); }
 
 void Engine::RunFrame(double realDeltaSeconds) {
     ObjectStore& store = ObjectStore::Get();

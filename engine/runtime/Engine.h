@@ -19,7 +19,9 @@ struct EngineConfig {
 ///  1. the clock advances and input is polled;
 ///  2. pending Start calls; then, while the accumulator of scaled time holds
 ///     a fixed step: FixedUpdate of all, the physics step with its trigger and
-///     collision callbacks, routines waiting for a physics step;
+///     collision callbacks, routines waiting for a physics step (at most the
+///     steps one capped frame needs, and none after a stop signal: see
+///     detail::Clock::NextFixedStep);
 ///  3. pending Start calls, Update of all;
 ///  4. routines resumed (next frame, timed waits, predicates), Invoke calls;
 ///  5. LateUpdate; 6. rendering and OnGUI; 7. routines waiting for the end of
@@ -47,6 +49,12 @@ public:
     /// (facade slots, singletons); run by ResetStatics, in registration order.
     static void RegisterStaticReset(std::function<void()> reset);
     static void ResetStatics();
+
+    /// Registers a function run at the very end of every Shutdown, after the
+    /// quit notifications, the destruction of every object and the final save
+    /// of the preferences: the last point where a log writer sees every
+    /// message of the run. Registered once, at start-up; run in registration order.
+    static void RegisterAfterShutdown(std::function<void()> hook);
 
     /// Raises quit notifications (OnApplicationQuit, Application::quitting)
     /// and saves preferences; done by Shutdown, at most once per run.

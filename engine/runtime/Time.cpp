@@ -1,8 +1,10 @@
 #include "engine/runtime/Time.h"
 
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kiln {
 
@@ -20,6 +22,7 @@ struct ClockState {
     double maximumDeltaTime = 1.0 / 3.0;
     std::int64_t frameCount = 0;
     bool inFixedStep = false;
+    int fixedStepsThisFrame = 0;
 };
 ClockState& State() {
     static ClockState state;
@@ -39,8 +42,8 @@ float fixedTime() { return static_cast<float>(State().fixedTime); }
 float fixedDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
 float fixedUnscaledDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
 void SetFixedDeltaTime(float seconds) {
-    KILN_ASSERT(seconds > 0.0f, "fixedDeltaTime must be above 0");
-    if (seconds > 0.0f) State().fixedDeltaTime = seconds;
+    KILN_ASSERT(seconds > 0.0f && std::isfinite(seconds), "fixedDeltaTime must be a finite number above 0");
+    if (seconds > 0.0f && std::isfinite(seconds)) State().fixedDeltaTime = seconds;
 }
 float timeScale() { return static_cast<float>(State().timeScale); }
 void SetTimeScale(float scale) {
@@ -49,7 +52,7 @@ void SetTimeScale(float scale) {
 }
 float maximumDeltaTime() { return static_cast<float>(State().maximumDeltaTime); }
 void SetMaximumDeltaTime(float seconds) {
-    if (seconds > 0.0f) State().maximumDeltaTime = seconds;
+    if (seconds > 0.0f && std::isfinite(seconds)) State().maximumDeltaTime = seconds;
 }
 std::int64_t frameCount() { return State().frameCount; }
 bool inFixedTimeStep() { return State().inFixedStep; }
@@ -74,6 +77,7 @@ void Clock::BeginFrame(double realDeltaSeconds) {
     s.deltaTime = std::min(realDeltaSeconds, s.maximumDeltaTime) * s.timeScale;
     s.time += s.deltaTime;
     s.accumulator += s.deltaTime;
+    s.fixedStepsThisFrame = 0;
     ++s.frameCount;
 }
 
@@ -81,10 +85,25 @@ bool Clock::NextFixedStep() {
     ClockState& s = State();
     // A small tolerance keeps 0.06 s from running two steps by float rounding.
     if (s.accumulator + 1e-9 < s.fixedDeltaTime) return false;
+    // The maximum-allowed-timestep rule: a frame runs the steps its capped
+    // time needs and no more. Time beyond that is dropped, so a tiny step (or
+    // one the accumulator no longer shrinks by) cannot hang the frame.
+    if (s.fixedStepsThisFrame >= MaxFixedStepsPerFrame() || Application::stopSignalled()) {
+        s.accumulator = 0.0;
+        return false;
+    }
+    ++s.fixedStepsThisFrame;
     s.accumulator -= s.fixedDeltaTime;
     if (s.accumulator < 0.0) s.accumulator = 0.0;
     s.fixedTime += s.fixedDeltaTime;
     return true;
+}
+
+int Clock::MaxFixedStepsPerFrame() {
+    const ClockState& s = State();
+    // One frame's capped, scaled time plus the remainder carried in from the last one.
+    const double needed = std::ceil(s.maximumDeltaTime * s.timeScale / s.fixedDeltaTime) + 1.0;
+    return static_cast<int>(std::clamp(needed, 1.0, static_cast<double>(kMaxFixedStepsPerFrame)));
 }
 
 void Clock::EndFixedSteps() {}

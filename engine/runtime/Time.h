@@ -19,7 +19,7 @@ float realtimeSinceStartup();    // > 0 from the first frame on
 double realtimeSinceStartupAsDouble();
 float fixedTime();
 float fixedDeltaTime();          // 0.02 unless ProjectSettings says otherwise
-void SetFixedDeltaTime(float seconds);   // values <= 0 are refused
+void SetFixedDeltaTime(float seconds);   // values <= 0 and non-finite ones are refused
 float fixedUnscaledDeltaTime();
 float timeScale();
 /// 0 freezes game time, physics and timed waits; negative values are refused.
@@ -35,8 +35,14 @@ namespace detail {
 struct Clock {
     static void Reset();
     static void BeginFrame(double realDeltaSeconds);
-    /// True while another fixed step is due; advances the fixed clock.
+    /// Hard cap on the fixed steps of one frame, whatever the settings.
+    static constexpr int kMaxFixedStepsPerFrame = 4096;
+    /// True while another fixed step is due; advances the fixed clock. At most
+    /// MaxFixedStepsPerFrame() steps a frame: the steps one frame of
+    /// maximumDeltaTime (scaled) needs; past that the rest of the
+    /// accumulated time is dropped.
     static bool NextFixedStep();
+    static int MaxFixedStepsPerFrame();
     static void EndFixedSteps();
     static void SetInFixedStep(bool inStep);
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/AssetBundle.h"
 
 #include "engine/scene/Prefab.h"
+#include "engine/resources/FileText.h"
 #include "engine/scene/detail/ScenePaths.h"
 
 #include "engine/core/FieldCodec.h"
@@ -69,7 +70,9 @@ AssetBundle* AssetBundle::LoadFromMemory(std::string_view text, const std::strin
     auto content = std::make_unique<Content>();
     content->label = label;
     try {
-        const Json document = Json::parse(text.begin(), text.end());
+        Json document;
+        std::string parseError;
+        if (!ParseJsonText(text, document, parseError)) throw std::runtime_error(parseError);
         if (!document.is_object()) throw std::runtime_error("expected a JSON object with \"scenes\" and \"assets\"");
         auto readSection = [&](const char* key, Json& out) {
             auto it = document.find(key);

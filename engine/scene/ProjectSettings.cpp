@@ -1,6 +1,7 @@
 #include "engine/scene/ProjectSettings.h"
 
 #include "engine/scene/detail/ScenePaths.h"
+#include "engine/resources/FileText.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Application.h"
@@ -140,11 +141,15 @@ void ReadCollisionMatrix(const Json& doc, Settings& s) {
 void ReadFixedDeltaTime(const Json& doc, Settings& s) {
     auto it = doc.find("fixedDeltaTime");
     if (it == doc.end()) return;
-    if (!it->is_number() || it->get<double>() <= 0.0) {
-        SettingsError("fixedDeltaTime", "expected a number of seconds above 0, found " + it->dump());
+    // Read as a double: a float would turn 1e-50 into 0 and 1e39 into infinity.
+    const double seconds = it->is_number() ? it->get<double>() : 0.0;
+    if (!it->is_number() || !(seconds >= ProjectSettings::kMinFixedDeltaTime && seconds <= ProjectSettings::kMaxFixedDeltaTime)) {
+        SettingsError("fixedDeltaTime", "expected seconds from " + std::to_string(ProjectSettings::kMinFixedDeltaTime) + " to " +
+                                            std::to_string(ProjectSettings::kMaxFixedDeltaTime) + ", found " + it->dump() +
+                                            "; using " + std::to_string(s.fixedDeltaTime));
         return;
     }
-    s.fixedDeltaTime = it->get<float>();
+    s.fixedDeltaTime = static_cast<float>(seconds);
 }
 
 /// Reads one number member of a quality level; a bad one keeps `out`.
@@ -204,13 +209,23 @@ void ReadQualityLevels(const Json& doc, Settings& s) {
     s.defaultQualityLevel = it->get<int>();
 }
 
+// A scene's file is Scenes/NAME.scene.json; a name must not lead out of that folder.
+void DropScenesOutsideTheFolder(std::vector<std::string>& scenes) {
+    std::erase_if(scenes, [](const std::string& name) {
+        const bool outside = name.empty() || name.front() == '/' || name.front() == '\\' || name == ".." ||
+                             name.rfind("../", 0) == 0 || name.rfind("..\\", 0) == 0 ||
+                             name.find("/..") != std::string::npos || name.find("\\..") != std::string::npos;
+        if (outside) SettingsError("scenes", "the name '" + name + "' is not a scene of the Scenes folder; dropped");
+        return outside;
+    });
+}
+
 Settings Parse(const std::string& text) {
     Settings s;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        Debug::LogError(std::string(kFileLabel) + ": malformed JSON (" + e.what() + "); using the default settings");
+    std::string parseError;
+    if (!ParseJsonText(text, doc, parseError)) {
+        Debug::LogError(std::string(kFileLabel) + ": malformed JSON (" + parseError + "); using the default settings");
         return s;
     }
     if (!doc.is_object()) {
@@ -220,7 +235,9 @@ Settings Parse(const std::string& text) {
     ReadFixedDeltaTime(doc, s);
     ReadLayers(doc, s);
     ReadCollisionMatrix(doc, s);
+    if (!doc.contains("scenes")) SettingsError("scenes", "missing; no scene can be loaded by name");
     ReadStringList(doc, "scenes", s.scenes);
+    DropScenesOutsideTheFolder(s.scenes);
     ReadStringList(doc, "tags", s.tags);
     ReadQualityLevels(doc, s);
     return s;

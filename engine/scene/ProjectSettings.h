@@ -30,7 +30,8 @@ namespace kiln {
 /// The file is read on first use (or by Load) and kept until the test world's
 /// static reset. A missing file gives the defaults silently; a malformed file,
 /// or a malformed entry, logs one error naming the file and the key and the
-/// defaults stand for what could not be read. Every pair of layers collides
+/// defaults stand for what could not be read; a file without "scenes" is an
+/// error too (no scene could be loaded by name). Every pair of layers collides
 /// unless listed under "ignore". Main thread only.
 class ProjectSettings {
 public:
@@ -47,6 +48,10 @@ public:
     };
 
     static constexpr int kLayerCount = 32;
+    /// The range of "fixedDeltaTime", ends included (seconds). Outside it, or
+    /// not a number, is an error and 0.02 stays.
+    static constexpr double kMinFixedDeltaTime = 0.0001;
+    static constexpr double kMaxFixedDeltaTime = 1.0;
 
     /// Reads Application::dataPath()/ProjectSettings.json again and applies
     /// the fixed step to Time. Called by SceneManager::Initialise.

@@ -24,9 +24,10 @@ std::unique_ptr<Object> LoadSpriteResource(const Resources::LoadRequest& request
         Debug::LogError("Sprite: cannot read '" + shown + "'");
         return nullptr;
     }
-    const Json j = Json::parse(bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Debug::LogError("Sprite: '" + shown + "' is not a JSON object");
+    Json j;
+    std::string parseError;
+    if (!ParseJsonText(bytes, j, parseError) || !j.is_object()) {
+        Debug::LogError("Sprite: '" + shown + "' is not a JSON object" + (parseError.empty() ? "" : " (" + parseError + ")"));
         return nullptr;
     }
     auto sprite = std::make_unique<Sprite>();

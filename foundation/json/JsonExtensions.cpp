@@ -1,5 +1,6 @@
 #include "foundation/json/JsonExtensions.h"
 
+#include "engine/resources/FileText.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 
@@ -320,31 +321,14 @@ bool TryGetDoubleChildValue(const kiln::Json* parentData, std::string_view child
 
 // ---- Tree operations -------------------------------------------------------
 
-namespace {
-
-struct TooDeep {};
-
-}  // namespace
-
 std::optional<kiln::Json> LoadJson(std::string_view json, std::string* outError) {
     if (outError) outError->clear();
     if (json.empty()) return std::nullopt;
+    // The tree is walked recursively later (copies, dumps, merges): the
+    // engine's reader refuses outside text nested deep enough to exhaust the stack.
+    kiln::Json parsed;
     std::string error;
-    try {
-        // The tree is walked recursively later (copies, dumps, merges): refuse
-        // outside text that nests deep enough to exhaust the stack.
-        auto limitDepth = [](int depth, kiln::Json::parse_event_t event, kiln::Json&) {
-            const bool isOpening =
-                event == kiln::Json::parse_event_t::object_start || event == kiln::Json::parse_event_t::array_start;
-            if (isOpening && depth >= PelkoEngine::JsonReader::MAX_DEPTH) throw TooDeep{};
-            return true;
-        };
-        return kiln::Json::parse(json, limitDepth);
-    } catch (const TooDeep&) {
-        error = "nesting deeper than " + std::to_string(PelkoEngine::JsonReader::MAX_DEPTH) + " levels";
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
+    if (kiln::ParseJsonText(json, parsed, error)) return parsed;
     if (outError)
         *outError = error;
     else

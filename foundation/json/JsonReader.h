@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TypeInfo.h"
+#include "engine/resources/FileText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,7 @@ const char* ToString(JsonToken token);
 /// signed 64-bit range: Double); numbers with a fraction or exponent Double.
 class JsonReader final {
 public:
-    static constexpr int MAX_DEPTH = 512;
+    static constexpr int MAX_DEPTH = kiln::kMaxJsonDepth;   // the one limit of every outside JSON reader
 
     explicit JsonReader(std::string_view json);
 

@@ -15,6 +15,11 @@ SoundFacadePool::SoundFacadePool(int size, std::string_view nameIdentifier, kiln
                               "' cannot have " + std::to_string(size) + " elements; it has none");
         size = 0;
     }
+    if (size > MAX_POOL_SIZE) {
+        kiln::Debug::LogError(std::string(LOG_TAG) + "SoundFacadePool: pool '" + std::string(nameIdentifier) +
+                              "' cannot have " + std::to_string(size) + " elements; it has " + std::to_string(MAX_POOL_SIZE));
+        size = MAX_POOL_SIZE;
+    }
     _poolSize = size;
     _poolElements.resize(static_cast<std::size_t>(size));
     _unusedElements.resize(static_cast<std::size_t>(size));

@@ -32,11 +32,13 @@ class Transform;
 class SoundFacadePool final {
 public:
     static constexpr const char* LOG_TAG = "[SoundFacadePool] ";
+    static constexpr int MAX_POOL_SIZE = 256;
 
     /// Creates `size` children of `parent` named nameIdentifier + "SFXPool" +
     /// i ("OneShotSFXPool0".."OneShotSFXPool31"), each with a
     /// SoundFacadePooledElement and its own AudioSource. A negative size
-    /// counts as 0 (an error).
+    /// counts as 0 and a size above MAX_POOL_SIZE as MAX_POOL_SIZE (an error
+    /// each): the size comes from content, and no mixer plays more voices.
     SoundFacadePool(int size, std::string_view nameIdentifier, kiln::Transform& parent);
     SoundFacadePool(const SoundFacadePool&) = delete;
     SoundFacadePool& operator=(const SoundFacadePool&) = delete;

@@ -4,6 +4,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -23,6 +24,16 @@ kiln::StaticRef<InternetTime>& CurrentInstance() {
 }
 
 std::string Tag() { return std::string(InternetTime::LOG_TAG); }
+
+std::string& ServerUrlOverride() {
+    static std::string url;
+    return url;
+}
+
+const bool kOverrideReset = [] {
+    kiln::Engine::RegisterStaticReset([] { ServerUrlOverride().clear(); });
+    return true;
+}();
 
 DateTime Midnight(DateTime time) { return std::chrono::floor<std::chrono::days>(time); }
 
@@ -58,6 +69,13 @@ int Digits(std::string_view text, std::size_t at, std::size_t width) {
 }
 
 }  // namespace
+
+void InternetTime::OverrideServerUrl(std::string url) {
+    (void)kOverrideReset;
+    ServerUrlOverride() = std::move(url);
+}
+
+std::string InternetTime::ServerUrl() const { return ServerUrlOverride().empty() ? _timeServerUrl : ServerUrlOverride(); }
 
 void InternetTime::Reflect(kiln::TypeBuilder<InternetTime>& type) {
     type.Field("_initType", &InternetTime::_initType)
@@ -214,7 +232,14 @@ void InternetTime::RequestServerTimeSync() { _wantServerTimeSync = true; }
 
 kiln::Routine InternetTime::FetchRoutine(std::function<void()> onComplete) {
     const DateTime requestTime = _pDeviceNow();
-    std::shared_ptr<kiln::WebRequest> request = kiln::WebRequest::Get(_timeServerUrl);
+    const std::string url = ServerUrl();
+    if (url.empty()) {
+        kiln::Debug::Log(Tag() + "GetInternetTime: No time server configured; using the device clock", this);
+        _serverTimeSyncTimer = _serverTimeSyncPeriodSecs;
+        if (onComplete) onComplete();
+        co_return;
+    }
+    std::shared_ptr<kiln::WebRequest> request = kiln::WebRequest::Get(url);
     request->Send();
     // The routine dies with this component, so `this` holds after each wait.
     while (!request->isDone()) co_await kiln::NextFrame{};

@@ -43,15 +43,26 @@ namespace PelkoEngine {
 /// resume from a pause once the application has been paused. A failed fetch
 /// warns "[InternetTime] GetInternetTime: Error: <error>" (or, for a missing
 /// or malformed Date header, "[InternetTime] GetInternetTime: No valid date
-/// header") and keeps the last time read. Fetches are not serialised.
+/// header") and keeps the last time read. Without a server (ServerUrl()
+/// empty) a fetch asks nothing: it logs "[InternetTime] GetInternetTime: No
+/// time server configured; using the device clock" and ends at once without
+/// a time. Fetches are not serialised.
 /// Main thread only.
 class InternetTime final : public kiln::Behaviour, public InitialisationProxy::ITarget {
     KILN_COMPONENT(InternetTime, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[InternetTime] ";
-    /// A public web server whose answers carry a Date header.
-    static constexpr std::string_view DEFAULT_TIME_SERVER_URL = "http://example.com/";
+    /// None: the game reaches no outside host unless a server is configured
+    /// (the scene's `_timeServerUrl`, or OverrideServerUrl).
+    static constexpr std::string_view DEFAULT_TIME_SERVER_URL = "";
+
+    /// A server for every instance of this run, in place of the scene's
+    /// (the program's --time-server option); empty: the scene's again.
+    /// Cleared with each test world.
+    static void OverrideServerUrl(std::string url);
+    /// The server a fetch of this instance asks: the override, else `_timeServerUrl`.
+    std::string ServerUrl() const;
 
     static void Reflect(kiln::TypeBuilder<InternetTime>& type);
 

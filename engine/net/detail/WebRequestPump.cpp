@@ -88,22 +88,11 @@ struct WebRequestCallbacks {
         auto* transfer = static_cast<WebRequestPump::Transfer*>(user);
         WebRequest& request = *transfer->request;
         const std::size_t bytes = size * count;
-        const std::string line = Trim(std::string_view(data, bytes));
-        if (line.rfind("HTTP/", 0) == 0) {
-            // A new response (after a redirect or an interim 1xx) replaces the last one.
-            transfer->statusLine = line;
-            transfer->body.clear();
-            request._responseHeaders.clear();
-            const std::size_t blank = line.find(' ');
-            if (blank != std::string::npos) request._responseCode = std::strtol(line.c_str() + blank + 1, nullptr, 10);
-            return bytes;
-        }
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return bytes;
-        const std::string name = UpperCase(Trim(std::string_view(line).substr(0, colon)));
-        const std::string value = Trim(std::string_view(line).substr(colon + 1));
-        auto [it, added] = request._responseHeaders.try_emplace(name, value);
-        if (!added) it->second += ", " + value;
+        ResponseHeaderState state{transfer->statusLine, request._responseCode, std::move(request._responseHeaders)};
+        if (ReadResponseHeaderLine(std::string_view(data, bytes), state)) transfer->body.clear();
+        transfer->statusLine = std::move(state.statusLine);
+        request._responseCode = state.responseCode;
+        request._responseHeaders = std::move(state.headers);
         return bytes;
     }
 
@@ -120,6 +109,33 @@ struct WebRequestCallbacks {
         return 0;
     }
 };
+
+bool ReadResponseHeaderLine(std::string_view data, ResponseHeaderState& state) {
+    const std::string line = Trim(data);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response (after a redirect or an interim 1xx) replaces the last one.
+        state.statusLine = line;
+        state.headers.clear();
+        state.responseCode = 0;
+        const std::size_t blank = line.find(' ');
+        if (blank != std::string::npos) {
+            // Three digits at most: strtol of a long digit run would clamp or overflow a code.
+            const std::string_view code = std::string_view(line).substr(blank + 1, 3);
+            long value = 0;
+            std::size_t digits = 0;
+            while (digits < code.size() && code[digits] >= '0' && code[digits] <= '9') value = value * 10 + (code[digits++] - '0');
+            if (digits == 3) state.responseCode = value;
+        }
+        return true;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const std::string name = UpperCase(Trim(std::string_view(line).substr(0, colon)));
+    const std::string value = Trim(std::string_view(line).substr(colon + 1));
+    auto [it, added] = state.headers.try_emplace(name, value);
+    if (!added) it->second += ", " + value;
+    return false;
+}
 
 WebRequestPump& WebRequestPump::Get() {
     static WebRequestPump* pump = new WebRequestPump();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln {
@@ -11,6 +14,20 @@ class WebRequest;
 namespace kiln::detail {
 
 struct WebRequestCallbacks;
+
+/// What the header lines of a response say so far. Lines come from the
+/// server: any bytes at all are read without fault.
+struct ResponseHeaderState {
+    std::string statusLine;                      // the last "HTTP/..." line
+    long responseCode = 0;                       // its code; 0 when unreadable
+    std::map<std::string, std::string> headers;  // upper-case names; repeats joined by ", "
+};
+
+/// Reads one header line as libcurl hands it (CR LF included). A status
+/// line starts a new response (after a redirect or an interim 1xx): the
+/// headers so far are dropped and true is returned, so the caller drops the
+/// body too.
+bool ReadResponseHeaderLine(std::string_view line, ResponseHeaderState& state);
 
 /// Runs every WebRequest in flight: one libcurl multi handle, pumped in the
 /// engine's BeforeUpdate phase (no threads), plus file reads and refused
@@ -44,6 +61,20 @@ public:
 
 private:
     friend struct WebRequestCallbacks;
+
+/// What the header lines of a response say so far. Lines come from the
+/// server: any bytes at all are read without fault.
+struct ResponseHeaderState {
+    std::string statusLine;                      // the last "HTTP/..." line
+    long responseCode = 0;                       // its code; 0 when unreadable
+    std::map<std::string, std::string> headers;  // upper-case names; repeats joined by ", "
+};
+
+/// Reads one header line as libcurl hands it (CR LF included). A status
+/// line starts a new response (after a redirect or an interim 1xx): the
+/// headers so far are dropped and true is returned, so the caller drops the
+/// body too.
+bool ReadResponseHeaderLine(std::string_view line, ResponseHeaderState& state);
     struct Transfer;
 
     WebRequestPump() = default;

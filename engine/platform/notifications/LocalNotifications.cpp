@@ -34,6 +34,7 @@ constexpr std::array<const char*, 2> kTimingNames = {"Inexact", "Exact"};
 
 struct PackageState {
     bool loaded = false;
+    bool changed = false;   // the file is behind memory
     int nextId = 1;
     std::vector<LocalNotification> pending;    // earliest fire time first, ties by id
     std::vector<LocalNotification> delivered;  // in the order shown
@@ -53,11 +54,14 @@ Event<const LocalNotification&>& DeliveredEvent() {
 }
 
 void DeliverDue(bool raiseEvents);
+void WriteFileIfChanged();
 
 const bool kRegistered = [] {
     Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.notifications", [] {
         if (S().loaded) DeliverDue(true);
     });
+    Engine::AddPhaseHook(Engine::Phase::EndOfFrame, "kiln.platform.notifications.write", [] { WriteFileIfChanged(); });
+    static Subscription quitting = Application::quitting().Subscribe([] { WriteFileIfChanged(); });
     Engine::RegisterStaticReset([] { LocalNotifications::Reset(); });
     return true;
 }();
@@ -181,10 +185,9 @@ std::optional<Json> ReadFileRoot(const std::string& path) {
         return std::nullopt;
     }
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {
-        Debug::LogError(std::string(kLogPrefix) + path + ": malformed JSON (" + e.what() + "); starting with no notifications");
+    std::string parseError;
+    if (!ParseJsonText(text, root, parseError)) {
+        Debug::LogError(std::string(kLogPrefix) + path + ": malformed JSON (" + parseError + "); starting with no notifications");
         return std::nullopt;
     }
     if (!root.is_object()) {
@@ -194,7 +197,12 @@ std::optional<Json> ReadFileRoot(const std::string& path) {
     return root;
 }
 
+// Changes only mark the schedule; it is written once at the end of the frame
+// (and at quit), so a burst of calls costs one write, not one per call.
+void MarkChanged() { S().changed = true; }
+
 void WriteFile() {
+    S().changed = false;
     const std::string path = LocalNotifications::filePath();
     Json root = Json::object();
     root["nextId"] = S().nextId;
@@ -216,6 +224,10 @@ void WriteFile() {
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) Debug::LogError(std::string(kLogPrefix) + path + ": cannot be replaced (" + ec.message() + ")");
+}
+
+void WriteFileIfChanged() {
+    if (S().changed) WriteFile();
 }
 
 void EnsureLoaded() {
@@ -261,7 +273,7 @@ void DeliverDue(bool raiseEvents) {
         S().delivered.push_back(n);
         shown.push_back(std::move(n));
     }
-    WriteFile();
+    MarkChanged();
     if (!raiseEvents) return;
     for (const LocalNotification& n : shown)
         kiln::detail::CallGuarded(nullptr, "LocalNotifications::notificationDelivered", [&n] { DeliveredEvent().Invoke(n); });
@@ -288,20 +300,20 @@ void LocalNotifications::Schedule(LocalNotification notification, double delaySe
     S().nextId = std::max(S().nextId, IdAfter(notification.id));
     auto& pending = S().pending;
     pending.insert(std::upper_bound(pending.begin(), pending.end(), notification, EarlierFire), std::move(notification));
-    WriteFile();
+    MarkChanged();
 }
 
 void LocalNotifications::Cancel(int id) {
     EnsureLoaded();
     RemoveId(id);
-    WriteFile();
+    MarkChanged();
 }
 
 void LocalNotifications::CancelAll() {
     EnsureLoaded();
     S().pending.clear();
     S().delivered.clear();
-    WriteFile();
+    MarkChanged();
 }
 
 std::vector<LocalNotification> LocalNotifications::pendingNotifications() {
@@ -341,7 +353,7 @@ bool LocalNotifications::OpenNotification(int id) {
     if (it == delivered.end()) return false;
     S().launch = std::move(*it);
     delivered.erase(it);
-    WriteFile();
+    MarkChanged();
     return true;
 }
 

@@ -40,8 +40,9 @@ struct LocalNotification {
 ///
 /// Storage: the schedule is kept in "local_notifications.json" in
 /// Application::persistentDataPath(), read on the first call of a run and
-/// written whole (through a temporary file and a rename) after every change,
-/// so a crash never leaves half a file. An unreadable or malformed file is
+/// written whole (through a temporary file and a rename) at the end of every
+/// frame that changed it and at quit, so a burst of calls costs one write and
+/// a crash never leaves half a file. An unreadable or malformed file is
 /// logged as an error and treated as empty; a malformed entry is logged with
 /// its index and field and skipped. Nothing touches the disk before the first
 /// call.

@@ -1,6 +1,7 @@
 #include "engine/platform/social/SocialSdk.h"
 
 #include "engine/platform/detail/LaterCalls.h"
+#include "engine/resources/FileText.h"
 
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Debug.h"
@@ -142,13 +143,13 @@ SocialGraphResult GraphAnswer(const std::string& path) {
     if (it == S().graphScripts.end()) return GraphFailure("No answer for '" + path + "' on this device");
     if (!it->second.error.empty()) return GraphFailure(it->second.error);
     SocialGraphResult result;
-    try {
-        const Json parsed = Json::parse(it->second.jsonText);
-        if (parsed.is_object()) result.resultDictionary = parsed;
-    } catch (const Json::exception& e) {
-        Debug::LogError("[SocialSdk] Graph answer for '" + path + "' is not JSON: " + e.what());
+    Json parsed;
+    std::string parseError;
+    if (!ParseJsonText(it->second.jsonText, parsed, parseError)) {
+        Debug::LogError("[SocialSdk] Graph answer for '" + path + "' is not JSON: " + parseError);
         return GraphFailure("Malformed answer for '" + path + "'");
     }
+    if (parsed.is_object()) result.resultDictionary = std::move(parsed);
     result.rawResult = it->second.jsonText;
     return result;
 }

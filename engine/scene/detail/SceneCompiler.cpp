@@ -27,11 +27,13 @@ std::vector<std::string>& CompilingStack() {
     return stack;
 }
 
-// Adds `offset` to every {"$local": i} inside a value copied from a nested template.
+// Adds `offset` to every {"$local": i} inside a value copied from a nested
+// template. Only the compiler writes "$local" (content may not), so each is a
+// record index of the template and the sum stays in range.
 void OffsetLocals(Json& value, int offset) {
     if (value.is_object()) {
         if (auto it = value.find(kLocalKey); it != value.end() && it->is_number_integer()) {
-            *it = it->get<int>() + offset;
+            *it = it->get<long long>() + offset;
             return;
         }
         for (auto& [key, member] : value.items()) OffsetLocals(member, offset);
@@ -90,7 +92,11 @@ private:
             return nullptr;
         }
         auto it = _document.find("objects");
-        if (it == _document.end()) return nullptr;   // an empty file
+        if (it == _document.end()) {
+            // A misspelt key would otherwise load as an empty scene in silence.
+            Error("", "no \"objects\" array; nothing is loaded from this file");
+            return nullptr;
+        }
         if (!it->is_array()) {
             Error("'objects'", "expected an array, found " + JsonKind(*it));
             return nullptr;
@@ -113,6 +119,13 @@ private:
             id = 0;
         }
         EntrySlot& slot = _slots[index];
+        if (_data->objects.size() >= SceneCompiler::kMaxObjects) {
+            if (!_reportedFull)
+                Error(EntryName(entry, index), "the file makes more than " + std::to_string(SceneCompiler::kMaxObjects) +
+                                                   " objects; this entry and the rest are left out");
+            _reportedFull = true;
+            return;
+        }
         if (entry.contains("prefab")) {
             slot.nested = true;
             slot.record = ExpandTemplate(entry, index);
@@ -137,10 +150,25 @@ private:
             Error(EntryName(entry, index), "template '" + resourcePath + "' contains itself; not expanded");
             return -1;
         }
-        const Prefab* prefab = Resources::Load<Prefab>(resourcePath);
+        if (CompilingStack().size() >= SceneCompiler::kMaxTemplateDepth) {
+            Error(EntryName(entry, index), "template '" + resourcePath + "' would nest templates more than " +
+                                               std::to_string(SceneCompiler::kMaxTemplateDepth) + " deep; not expanded");
+            return -1;
+        }
+        const bool exists = Resources::Exists(resourcePath);
+        const Prefab* prefab = exists ? Resources::Load<Prefab>(resourcePath) : nullptr;
         const SceneData* nested = prefab ? prefab->data().get() : nullptr;
         if (!nested || nested->FirstRoot() < 0) {
-            Error(EntryName(entry, index), "template '" + resourcePath + "' not found or empty");
+            // The template's own errors, naming its file, came first.
+            const char* why = !exists ? "not found" : !prefab ? "could not be read" : "is empty";
+            Error(EntryName(entry, index), "template '" + resourcePath + "' " + why + "; not expanded");
+            return -1;
+        }
+        if (_data->objects.size() + nested->objects.size() > SceneCompiler::kMaxObjects) {
+            Error(EntryName(entry, index), "template '" + resourcePath + "' (" + std::to_string(nested->objects.size()) +
+                                               " objects) would make the file more than " +
+                                               std::to_string(SceneCompiler::kMaxObjects) + " objects; not expanded");
+            _reportedFull = true;
             return -1;
         }
         const int offset = static_cast<int>(_data->objects.size());
@@ -310,6 +338,11 @@ private:
             return true;
         }
         if (!value.is_object()) return true;
+        if (value.contains(kLocalKey)) {
+            // The compiler's own form of a resolved reference; content writes {"ref": id}.
+            error = std::string("the key \"") + kLocalKey + "\" is reserved; write {\"ref\": id}";
+            return false;
+        }
         auto ref = value.find("ref");
         if (ref == value.end()) {
             for (auto& [key, member] : value.items())
@@ -414,6 +447,7 @@ private:
     std::shared_ptr<SceneData> _data;
     std::vector<EntrySlot> _slots;
     std::map<long long, int> _ids;   // file id -> record index
+    bool _reportedFull = false;      // the object cap was reached and reported
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/scene/detail/SceneData.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,17 @@ namespace kiln::detail {
 /// reference id or unknown template logs one error naming the file, the
 /// object and the component and field, and the rest is compiled without it.
 /// Field values of the wrong type are found when they are read (SceneBuilder).
+///
+/// Content cannot make the compiler run away: one file (its nested templates
+/// expanded) makes at most kMaxObjects objects, and templates nest at most
+/// kMaxTemplateDepth deep; an entry past either cap is left out with an error.
+/// The key "$local" is the compiler's own and is refused in content.
 class SceneCompiler {
 public:
     enum class Kind { Scene, Template };
+
+    static constexpr std::size_t kMaxObjects = 65536;
+    static constexpr std::size_t kMaxTemplateDepth = 32;
 
     static std::shared_ptr<const SceneData> CompileText(std::string_view text, const std::string& source, Kind kind);
     /// `document` is the parsed file; `source` names it in messages.

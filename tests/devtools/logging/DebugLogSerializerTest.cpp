@@ -1,6 +1,8 @@
 #include "devtools/logging/DebugLogSerializer.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registration.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
@@ -100,14 +102,29 @@ TEST_F(DebugLogSerializerTest, GainingFocusWritesThePauseMarkerAndLosingItNothin
     EXPECT_EQ(ReadLogFile(), "Application was paused!\r\n\r\n");
 }
 
-TEST_F(DebugLogSerializerTest, QuitFinalisesTheLogAndNothingIsWrittenAfterIt) {
+// Logs from the hooks that run after the writer's own at the end of a run.
+class QuitTalker final : public kiln::Behaviour {
+    KILN_COMPONENT(QuitTalker, kiln::Behaviour);
+
+protected:
+    void OnApplicationQuit() override { kiln::Debug::Log("a later quit hook"); }
+    void OnDestroy() override { kiln::Debug::Log("destroyed at shutdown"); }
+};
+
+// The writer's quit hook runs first (it is made first), yet what the later
+// quit hooks, the destruction and the final save say must reach the file,
+// with the closing marker last and nothing after the engine has shut down.
+TEST_F(DebugLogSerializerTest, AQuitRunKeepsEveryMessageUntilTheEngineHasShutDown) {
     DebugLogSerializer& writer = CreateWriter();
+    world.CreateObject("Talker").AddComponent<QuitTalker>();
     kiln::Debug::Log("last words");
     kiln::Engine::NotifyQuit();
-    EXPECT_FALSE(writer._pIsOpen());
+    EXPECT_TRUE(writer._pIsOpen());
+    kiln::Engine::Shutdown();
     kiln::Debug::Log("too late");
-    kiln::DestroyImmediate(&writer.gameObject());
-    EXPECT_EQ(ReadLogFile(), "last words\r\n\r\nExternal Message Handler destroyed [OnApplicationQuit]\r\n\r\n");
+    EXPECT_EQ(ReadLogFile(),
+              "last words\r\n\r\na later quit hook\r\n\r\ndestroyed at shutdown\r\n\r\n"
+              "External Message Handler destroyed [OnApplicationQuit]\r\n\r\n");
 }
 
 TEST_F(DebugLogSerializerTest, DestructionWithoutQuitClosesWithItsOwnTagAndStopsListening) {

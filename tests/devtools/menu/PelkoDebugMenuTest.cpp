@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,33 @@ TEST_F(DebugMenuTest, GridCellsAndButtonContentRect) {
     EXPECT_NEAR(single.width, 590.0f, 1e-3f);
     EXPECT_NEAR(single.x, 5.0f, 1e-3f);
     EXPECT_NEAR(single.y, 103.75f, 1e-3f);
+}
+
+// A page may list every scene of the build; its content rect must still be
+// the union of every cell, a part-filled last row included.
+TEST_F(DebugMenuTest, TheContentRectOfALongPageCoversEveryCell) {
+    PelkoDebugMenuManager& manager = Manager();
+    for (bool single : {false, true}) {
+        SCOPED_TRACE(single);
+        auto page = std::make_shared<PelkoDebugMenu>("SCENES");
+        page->SetSingleColumn(single);
+        for (int i = 0; i < 1000; ++i) page->AddButton("scene " + std::to_string(i), nullptr);   // 1001 with the back button
+        kiln::Rect expected = manager.GetButtonPosition(0, page.get());
+        for (int i = 1; i < 1001; ++i) {
+            const kiln::Rect cell = manager.GetButtonPosition(i, page.get());
+            const float right = std::max(expected.x + expected.width, cell.x + cell.width);
+            const float bottom = std::max(expected.y + expected.height, cell.y + cell.height);
+            expected.x = std::min(expected.x, cell.x);
+            expected.y = std::min(expected.y, cell.y);
+            expected.width = right - expected.x;
+            expected.height = bottom - expected.y;
+        }
+        const kiln::Rect content = page->_pButtonRect();
+        EXPECT_NEAR(content.x, expected.x, 1e-2f);
+        EXPECT_NEAR(content.y, expected.y, 1e-2f);
+        EXPECT_NEAR(content.height, expected.height, 1e-2f);
+        EXPECT_NEAR(content.width, expected.width - manager._scrollBarWidth - PelkoDebugMenuManager::TEXT_AREA_PADDING, 1e-2f);
+    }
 }
 
 TEST_F(DebugMenuTest, WrittenTextShowsUntilTheNextRefreshAndTextWinsOverTheDrawer) {

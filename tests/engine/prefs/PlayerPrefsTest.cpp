@@ -188,6 +188,8 @@ TEST_F(PlayerPrefsTest, FailedSaveRollsBackAndKeepsChangesForTheNextSave) {
     PlayerPrefs::Save();
     EXPECT_EQ(log.Count(LogType::Error), 1) << log.Dump();
     EXPECT_EQ(log.Count(LogType::Error, "'" + path + "'"), 1) << log.Dump();
+    // The reason is read before the statements go, or it says "not an error".
+    EXPECT_EQ(log.Count(LogType::Error, "(refused); the changes are kept for the next save"), 1) << log.Dump();
     EXPECT_EQ(QueryText(path, "SELECT group_concat(key || '=' || value, ',') FROM prefs"), "a=1,b=2,c=3");
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 10);
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));
@@ -197,6 +199,52 @@ TEST_F(PlayerPrefsTest, FailedSaveRollsBackAndKeepsChangesForTheNextSave) {
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 10);
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));
     EXPECT_EQ(PlayerPrefs::GetInt("c"), 30);
+}
+
+// The last save of a run has no next one: a failure there must say the
+// changes are lost, not that they are kept.
+TEST_F(PlayerPrefsTest, AFinalSaveThatFailsSaysTheChangesAreLost) {
+    test::LogCapture log;
+    const std::string path = Path("prefs.db");
+    PlayerPrefs::Open(path);
+    PlayerPrefs::SetInt("level", 1);
+    PlayerPrefs::Save();
+    RunSql(path, "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    PlayerPrefs::SetInt("level", 2);
+    PlayerPrefs::Close();
+    EXPECT_EQ(log.Count(LogType::Error), 1) << log.Dump();
+    EXPECT_EQ(log.Count(LogType::Error, "(database or disk is full); the changes of this run could not be saved and are lost"), 1)
+        << log.Dump();
+    log.ExpectErrors();
+}
+
+// Another program holding the store's write lock: SQLite reads it without a
+// word and every save of the run would fail. It is found at open, the run
+// keeps the stored values in memory, and quitting says the changes are lost.
+TEST_F(PlayerPrefsTest, AStoreThatCannotBeWrittenIsFoundAtOpenAndTheRunGoesOnInMemory) {
+    const std::string path = Path("prefs.db");
+    PlayerPrefs::Open(path);
+    PlayerPrefs::SetString("name", "Ivy");
+    PlayerPrefs::Close();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::LogCapture log;
+    PlayerPrefs::Open(path);
+    EXPECT_EQ(log.Count(LogType::Error), 1) << log.Dump();
+    EXPECT_EQ(log.Count(LogType::Error, "Open: cannot write '" + path + "'"), 1) << log.Dump();
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ivy");
+
+    PlayerPrefs::SetString("name", "Ivy Q");
+    PlayerPrefs::Save();   // memory-only: nothing to report again
+    EXPECT_EQ(log.Count(LogType::Error), 1) << log.Dump();
+    PlayerPrefs::Close();
+    EXPECT_EQ(log.Count(LogType::Error, "the changes of this run could not be saved and are lost"), 1) << log.Dump();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(QueryText(path, "SELECT value FROM prefs WHERE key = 'name'"), "Ivy");
+    log.ExpectErrors();
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileIsReportedMovedAsideAndReplacedByAnEmptyStore) {

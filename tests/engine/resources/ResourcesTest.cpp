@@ -91,6 +91,31 @@ TEST_F(ResourcesTest, DataAssetIsReadOnceWithItsReferencesAndCached) {
     EXPECT_FALSE(Resources::Exists("Missing"));
 }
 
+// Paths come from content: none may name a file outside the Resources folder,
+// however it climbs; one that climbs and comes back in is an inside path.
+TEST_F(ResourcesTest, APathThatLeavesTheResourcesFolderIsRefused) {
+    content.Write("Secret.txt", "outside");
+    content.Write("Resources/Inside/Note.txt", "inside");
+    content.Write("Resources/Holder.asset.json", R"({"type": "ResourcesTestData", "fields": {"notes": {"asset": "../Secret"}}})");
+    LogCapture log;
+    for (const char* path : {"../Secret", "/../Secret", "Inside/../../Secret", "Inside\\..\\..\\Secret", "./../Secret"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr);
+        EXPECT_FALSE(Resources::Exists(path));
+    }
+    EXPECT_TRUE(Resources::LoadAll<TextAsset>("..").empty());
+    auto* holder = Resources::Load<ResourcesTestData>("Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->notes);
+    EXPECT_GE(log.Count(LogType::Error, "leads outside the Resources folder; refused"), 7) << log.Dump();
+    log.ExpectErrors();
+
+    auto* note = Resources::Load<TextAsset>("Inside/../Inside/./Note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "inside");
+    EXPECT_EQ(Resources::Load<TextAsset>("Inside/Note"), note);
+}
+
 TEST_F(ResourcesTest, UnloadedAssetIsReadAgainOnTheNextLoad) {
     content.Write("Resources/Words.json", R"(["a", "b"])");
     Ref<TextAsset> first = Resources::Load<TextAsset>("Words");

@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/test/World.h"
 
@@ -69,6 +70,46 @@ TEST(FixedStepTest, ClocksAtTimeScaleZero) {
     EXPECT_FLOAT_EQ(kiln::Time::deltaTime(), 0.0f);
     EXPECT_NEAR(kiln::Time::unscaledTime(), 0.4f, 1e-5f);
     EXPECT_EQ(kiln::Time::frameCount(), 4);
+}
+
+// A step the accumulator no longer shrinks by (1e-20 s off 1/3 s) or one
+// that needs millions of steps must still let the frame end: the frame runs
+// what one capped frame needs and drops the rest.
+TEST(FixedStepTest, NoFixedStepCanHangAFrame) {
+    for (float step : {1e-20f, 1e-7f, 1e-4f}) {
+        SCOPED_TRACE(step);
+        kiln::test::World world;
+        auto* counter = world.CreateObject("Probe").AddComponent<StepCounter>();
+        kiln::Time::SetFixedDeltaTime(step);
+        world.StepFrame(1.0f);
+        EXPECT_GE(counter->steps, 1);
+        EXPECT_LE(counter->steps, kiln::detail::Clock::kMaxFixedStepsPerFrame);
+    }
+}
+
+// A stop signal (SIGTERM) that arrives during a long frame ends its fixed
+// steps at the next one, and the program sees a quit request after the frame.
+struct SignalOnFirstStep final : kiln::Behaviour {
+    KILN_COMPONENT(SignalOnFirstStep, kiln::Behaviour);
+
+public:
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override {
+        if (++steps == 1) kiln::Application::NotifyStopSignal();
+    }
+};
+
+TEST(FixedStepTest, AStopSignalEndsTheFixedStepsOfTheFrame) {
+    kiln::test::World world;
+    auto* probe = world.CreateObject("Probe").AddComponent<SignalOnFirstStep>();
+    kiln::Time::SetFixedDeltaTime(0.0001f);
+    world.StepFrame(1.0f);
+    EXPECT_EQ(probe->steps, 1);
+    EXPECT_TRUE(kiln::Application::quitRequested());
+    kiln::Application::ResetQuit();
+    EXPECT_FALSE(kiln::Application::stopSignalled());
 }
 
 }  // namespace

@@ -51,15 +51,26 @@ TEST(ProjectSettingsTest, ReadsLayersCollisionsScenesAndTheFixedStep) {
 TEST(ProjectSettingsTest, BadSettingsLogOneErrorAndKeepTheDefaults) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         const char* error;
     };
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
     const Case cases[] = {
         {"malformed JSON", R"({"scenes": ["A")", "ProjectSettings.json: malformed JSON"},
         {"layers not strings", R"({"layers": [1, 2], "scenes": ["A"]})", "ProjectSettings.json: 'layers'"},
         {"ignore pair naming no layer", R"({"collisionMatrix": {"ignore": [["Water", "Lava"]]}, "scenes": ["A"]})",
          "'collisionMatrix.ignore': entry [\"Water\",\"Lava\"]"},
         {"fixed step of zero", R"({"fixedDeltaTime": 0, "scenes": ["A"]})", "'fixedDeltaTime'"},
+        // Each of these would hang the first frame, stop physics or trip the clock's assertion.
+        {"fixed step too small to end a frame", R"({"fixedDeltaTime": 1e-7, "scenes": ["A"]})", "'fixedDeltaTime'"},
+        {"fixed step that is 0 as a float", R"({"fixedDeltaTime": 1e-50, "scenes": ["A"]})", "'fixedDeltaTime'"},
+        {"fixed step that is infinite as a float", R"({"fixedDeltaTime": 1e39, "scenes": ["A"]})", "'fixedDeltaTime'"},
+        {"fixed step longer than a second", R"({"fixedDeltaTime": 2, "scenes": ["A"]})", "'fixedDeltaTime'"},
+        {"fixed step as text", R"({"fixedDeltaTime": "0.02", "scenes": ["A"]})", "'fixedDeltaTime'"},
+        {"no scene list", R"({"fixedDeltaTime": 0.02})", "ProjectSettings.json: 'scenes': missing"},
+        {"a scene outside the Scenes folder", R"({"scenes": ["A", "../../secret"]})", "ProjectSettings.json: 'scenes': the name '../../secret'"},
+        {"nesting deeper than any reader takes", R"({"scenes": ["A"], "tags": )" + deep + "}",
+         "ProjectSettings.json: malformed JSON (nesting deeper than 512 levels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

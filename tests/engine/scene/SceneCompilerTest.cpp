@@ -1,6 +1,7 @@
 #include "engine/scene/detail/SceneCompiler.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
 #include "tests/engine/scene/SceneProbe.h"
@@ -57,6 +58,16 @@ TEST(SceneCompilerTest, EachBadInputLogsOneErrorAndTheRestLoads) {
          {facade + ": 'transform.position':"}},
         {"layer out of range", FacadeScene(kKept, R"(, "layer": 40)"), {facade + ": 'layer':"}},
         {"unknown parent", FacadeScene(kKept, R"(, "parent": 77)"), {facade + ": 'parent': no other object with id 77"}},
+        // "$local" is the compiler's resolved form; written in content it skipped the id check
+        // (and a large one overflowed the offset added under a nested template).
+        {"the compiler's own reference key", FacadeScene(R"({"type": "SceneProbe", "fields": {"peer": {"$local": 2147483647}, "label": "kept"}})"),
+         {facade + ": component 'SceneProbe': field 'peer': the key \"$local\" is reserved"}},
+        {"the compiler's key deep in a value", FacadeScene(R"({"type": "SceneProbe", "fields": {"peer": {"x": [{"$local": 0}]}, "label": "kept"}})"),
+         {facade + ": component 'SceneProbe': field 'peer': the key \"$local\" is reserved"}},
+        {"a misspelt object list", R"({"objcts": [{"id": 1, "name": "Before"}]})", {file + ": no \"objects\" array"}, false},
+        {"nesting deeper than any reader takes",
+         FacadeScene(R"({"type": "SceneProbe", "fields": {"label": )" + std::string(30000, '[') + std::string(30000, ']') + "}}"),
+         {file, "nesting deeper than 512 levels"}, false},
     };
     for (const BadInputCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +103,50 @@ TEST(SceneCompilerTest, EachBadInputLogsOneErrorAndTheRestLoads) {
         EXPECT_NE(GameObject::Find("Before"), nullptr);
         EXPECT_NE(GameObject::Find("After"), nullptr);
         EXPECT_EQ(ProbeJournal(), (std::vector<std::string>{"kept:Awake", "kept:OnEnable"}));
+    }
+}
+
+// Templates are content too: a few small files must not make the loader
+// build without bound, and a broken template is reported under its own name.
+TEST(SceneCompilerTest, TemplatesAreBoundedInCountAndDepthAndNameTheirOwnFaults) {
+    TempContent content;
+    World world;
+    // Each level holds two copies of the next: 2^18 objects if nothing stops it.
+    constexpr int kLevels = 18;
+    for (int n = 0; n < kLevels; ++n)
+        content.WritePrefab("Twice/T" + std::to_string(n),
+                            R"({"objects": [{"id": 1, "name": "L)" + std::to_string(n) + R"("},
+                                {"id": 2, "prefab": "Twice/T)" + std::to_string(n + 1) + R"(", "parent": 1},
+                                {"id": 3, "prefab": "Twice/T)" + std::to_string(n + 1) + R"(", "parent": 1}]})");
+    content.WritePrefab("Twice/T" + std::to_string(kLevels), R"({"objects": [{"id": 1, "name": "Leaf"}]})");
+    // A chain longer than the depth cap.
+    for (int n = 0; n < 40; ++n)
+        content.WritePrefab("Deep/D" + std::to_string(n), R"({"objects": [{"id": 1}, {"id": 2, "prefab": "Deep/D)" +
+                                                              std::to_string(n + 1) + R"(", "parent": 1}]})");
+    content.WritePrefab("Broken", R"({"objcts": [{"id": 1}]})");
+
+    struct Case {
+        const char* what;
+        const char* prefab;
+        std::vector<std::string> errors;   // each must be logged
+    };
+    const Case cases[] = {
+        {"doubling at every level", "Twice/T0", {"more than 65536 objects"}},
+        {"a chain deeper than the cap", "Deep/D0", {"more than 32 deep"}},
+        {"a template with no object list", "Broken",
+         {"Resources/Broken.prefab.json: no \"objects\" array", "Scenes/Uses.scene.json: object 'User' (id 1): template 'Broken' is empty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Resources::Reset();
+        LogCapture log;
+        const auto data = detail::SceneCompiler::CompileText(
+            R"({"objects": [{"id": 1, "name": "User", "prefab": ")" + std::string(c.prefab) + R"("}]})", "Scenes/Uses.scene.json",
+            detail::SceneCompiler::Kind::Scene);
+        ASSERT_NE(data, nullptr);
+        EXPECT_LE(data->objects.size(), detail::SceneCompiler::kMaxObjects);
+        for (const std::string& error : c.errors) EXPECT_GE(log.Count(LogType::Error, error), 1) << error << "\n" << log.Dump();
+        log.ExpectErrors();
     }
 }
 

@@ -38,6 +38,18 @@ TEST(SoundFacadePoolTest, HandsOutTheHighestIndexFirstAndAReturnedElementNext) {
     EXPECT_EQ(pool._pUsedCount(), 2);
 }
 
+// The size comes from content: a million would take a minute and gigabytes.
+TEST(SoundFacadePoolTest, ASizeBeyondTheCapIsAnErrorAndTheCapIsMade) {
+    World world;
+    LogCapture log;
+    kiln::GameObject& owner = world.CreateObject("Owner");
+    SoundFacadePool pool(1000000, "OneShot", owner.transform());
+    EXPECT_EQ(pool._pPoolSize(), SoundFacadePool::MAX_POOL_SIZE);
+    EXPECT_EQ(owner.transform().childCount(), SoundFacadePool::MAX_POOL_SIZE);
+    EXPECT_EQ(log.Count(LogType::Error, "pool 'OneShot' cannot have 1000000 elements; it has 256"), 1) << log.Dump();
+    log.ExpectErrors();
+}
+
 TEST(SoundFacadePoolTest, ReportListsTheFreeStackBottomToTopThenTheUsedList) {
     World world;
     kiln::GameObject& owner = world.CreateObject("Owner");

@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -362,6 +364,45 @@ TEST(InternetTimeTest, BootSceneRunsItAsAJobBesideTheSessionAndTheBootParameters
     EXPECT_EQ(floor<days>(InternetTime::_pFallbackNow()), Local(2026, 12, 17, 0, 0, 0));
     EXPECT_TRUE(PelkoEngine::SessionFacade::_pHasAlreadyBegunNewSession());
     EXPECT_EQ(log.Count(kiln::LogType::Warning), 0) << log.Dump();
+}
+
+// Nothing reaches outside the machine unless a server is configured: the
+// default asks nothing and its job still finishes; the program's override
+// (its --time-server option) replaces the scene's server.
+TEST(InternetTimeTest, WithoutAConfiguredServerNothingIsAskedAndTheOverrideIsUsedWhenGiven) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    TimeServer server;
+    kiln::GameObject& go = world.CreateObject("InternetTime");
+    go.SetActive(false);
+    auto* time = go.AddComponent<InternetTime>();
+    EXPECT_EQ(time->_timeServerUrl, "");
+    time->_initType = EInitializeType::INIT_FACADE;
+    go.SetActive(true);
+    InitialisationProxy& job = AddJob(world, *time);
+    ASSERT_TRUE(StepUntil(world, [&] { return job._pInitialisationState() == InitialisationState::FINISHED; }));
+    EXPECT_EQ(log.Count(kiln::LogType::Log, "[InternetTime] GetInternetTime: No time server configured; using the device clock"), 1);
+    EXPECT_FALSE(InternetTime::_pHasInternetTime());
+    EXPECT_EQ(kiln::detail::WebRequestPump::Get().inFlightCount(), 0u);
+
+    InternetTime::OverrideServerUrl(server.Url());
+    EXPECT_EQ(time->ServerUrl(), server.Url());
+    kiln::Application::NotifyPause(true);
+    kiln::Application::NotifyPause(false);   // a resume fetches again, now from the override
+    ASSERT_TRUE(StepUntil(world, [] { return InternetTime::_pHasInternetTime(); }));
+    EXPECT_EQ(server.Hits(), 1);
+    EXPECT_EQ(log.Count(kiln::LogType::Warning), 0) << log.Dump();
+}
+
+TEST(InternetTimeTest, TheShippedBootSceneNamesNoOutsideHost) {
+    std::ifstream in(kiln::Application::DefaultContentDirectory() + "/Scenes/Boot.scene.json", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* scheme : {"http://", "https://"})
+        for (std::size_t at = text.find(scheme); at != std::string::npos; at = text.find(scheme, at + 1)) {
+            const std::string host = text.substr(at + std::string(scheme).size(), 9);
+            EXPECT_TRUE(host.rfind("127.0.0.1", 0) == 0 || host.rfind("localhost", 0) == 0) << text.substr(at, 40);
+        }
 }
 
 }  // namespace

@@ -92,6 +92,25 @@ TEST_F(LocalNotificationsTest, ScheduleAndCancelAreKeptAcrossAReloadOfTheFile) {
     EXPECT_FALSE(std::filesystem::exists(_dir / "local_notifications.json.tmp"));
 }
 
+// Scheduling many at once (a game that plans a week of reminders) writes the
+// schedule once at the end of the frame, not the whole file per call.
+TEST_F(LocalNotificationsTest, ABurstOfChangesIsWrittenOnceAtTheEndOfTheFrame) {
+    const std::filesystem::path file = _dir / "local_notifications.json";
+    {
+        WorldOn world(_dir);
+        for (int i = 0; i < 2000; ++i) LocalNotifications::Schedule(Note(LocalNotifications::NextNotificationId(), "n"), 3600 + i);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing written inside the calls";
+        world.Step();
+        ASSERT_TRUE(std::filesystem::exists(file));
+        const auto written = std::filesystem::last_write_time(file);
+        world.Step();
+        EXPECT_EQ(std::filesystem::last_write_time(file), written) << "an unchanged schedule is not written again";
+        LocalNotifications::Cancel(1);
+    }   // the run ends before another frame: quitting still writes the change
+    WorldOn world(_dir);
+    EXPECT_EQ(LocalNotifications::pendingNotifications().size(), 1999u);
+}
+
 TEST_F(LocalNotificationsTest, ADueNotificationIsShownOnALaterFrameAndCanOpenTheApp) {
     WorldOn world(_dir);
     std::vector<int> shown;
