@@ -22,6 +22,7 @@ void Knowledge::Reset() {
     _senseType = SENSE::INVALID;
     _position = kiln::Vector3::zero();
     _direction = kiln::Vector3::zero();
+    _targetActor = kiln::Ref<PelkoActor::ActorLogicBase>();
 }
 
 int Knowledge::CompareTo(const Knowledge* other) const {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+
+namespace PelkoActor {
+class ActorLogicBase;
+}
 
 namespace KnowledgeSystem {
 
@@ -64,6 +69,10 @@ public:
     SENSE _senseType = SENSE::INVALID;
     kiln::Vector3 _position;              // the sensed actor's position
     kiln::Vector3 _direction;             // owner to sensed actor, normalised after each refresh
+    /// The sensed actor's logic component, kept with the id when the entry
+    /// is filled so that the per-frame pass needs no registry lookup (an
+    /// actor leaves the registry only as its object goes). None when free.
+    kiln::Ref<PelkoActor::ActorLogicBase> _targetActor;
 };
 
 }  // namespace KnowledgeSystem

@@ -39,7 +39,14 @@ ActorDummyTarget* DummyTarget(std::int32_t idActor) {
     return ActorDummyTarget::FindActorDummyTarget(idActor, dummy) ? dummy : nullptr;
 }
 
-bool EntrySortsFirst(const Knowledge* a, const Knowledge* b) { return a->CompareTo(b) < 0; }
+/// Knowledge::CompareTo(b) < 0 for two distinct entries of one memory (their
+/// ids differ), inline: the list is checked or sorted every frame.
+bool EntrySortsFirst(const Knowledge* a, const Knowledge* b) {
+    if (a->_threatValue != b->_threatValue) return a->_threatValue > b->_threatValue;
+    if (a->_senseType != b->_senseType) return a->_senseType < b->_senseType;
+    if (a->_distanceSqrd != b->_distanceSqrd) return a->_distanceSqrd < b->_distanceSqrd;
+    return a->_idKnowledge < b->_idKnowledge;
+}
 
 }  // namespace
 
@@ -147,10 +154,10 @@ void KnowledgeSystemBase::Shutdown() {
 
 // ---- sensing ---------------------------------------------------------------------------
 
-bool KnowledgeSystemBase::IsHostileTo(const ActorLogicBase& actor, const BrainActorBase& brain) {
+bool KnowledgeSystemBase::IsHostileTo(const ActorLogicBase& actor, eAllegiance ownerSide) {
     if (!actor._pIsAlive() || !actor._pIsTargetable()) return false;
     const eAllegiance side = actor._pAllegiance();
-    return side != eAllegiance::NEUTRAL && side != brain._pAllegiance();
+    return side != eAllegiance::NEUTRAL && side != ownerSide;
 }
 
 void KnowledgeSystemBase::FindNewKnowledge() {
@@ -160,12 +167,13 @@ void KnowledgeSystemBase::FindNewKnowledge() {
     const std::int32_t ownerId = owner->_pIdActor();
     const kiln::Vector3 ownerAim = owner->_pTargetPos();
     const kiln::Vector3 ownerPos = owner->_pPosition();
+    const eAllegiance ownerSide = brain->_pAllegiance();
     // By index, with the size read each time: project scoring may register actors.
     for (std::size_t i = 0; i < ActorDataBase::_pActorIds().size(); ++i) {
         const std::int32_t id = ActorDataBase::_pActorIds()[i];
         ActorLogicBase* actor = nullptr;
         if (!ActorDataBase::FindActor(id, actor) || id == ownerId) continue;
-        if (!actor->_pBrain() || actor->_pIsChild() || !IsHostileTo(*actor, *brain)) continue;
+        if (!actor->_pBrain() || actor->_pIsChild() || !IsHostileTo(*actor, ownerSide)) continue;
         const bool isPlayer = actor->_pIsPlayer();
         if (isPlayer && !(actor->_pIsInCameraViewPart() && owner->_pIsInCameraViewPart())) continue;
         const float distanceSqrd = (actor->_pTargetPos() - ownerAim).sqrMagnitude();
@@ -181,6 +189,7 @@ void KnowledgeSystemBase::FindNewKnowledge() {
         if (!knowledge) return;
         knowledge->_senseType = SENSE::VISION;
         knowledge->_idActorTarget = id;
+        knowledge->_targetActor = actor;
         knowledge->_lifeTime = _memoryTime;
         knowledge->_isDummyTarget = dummy != nullptr;
         knowledge->_distanceSqrd = distanceSqrd;
@@ -199,21 +208,23 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
     const bool refresh = _timerUpdateKnowledge <= 0.0f;
     if (refresh) _timerUpdateKnowledge = _timeUpdateKnowledgePeriod;
     const float frameTime = kiln::Time::deltaTime();
+    const eAllegiance ownerSide = brain->_pAllegiance();
     for (std::size_t i = _knowledge.size(); i-- > 0;) {
         if (i >= _knowledge.size()) continue;   // the project's test may have dropped entries
         Knowledge& knowledge = *_knowledge[i];
         knowledge._hasUpdated = true;
         knowledge._age += frameTime;
-        ActorLogicBase* actor = nullptr;
+        const ActorLogicBase* actor = knowledge._targetActor.Get();
         const bool expired = knowledge._lifeTime != INFINITE && knowledge._age > knowledge._lifeTime;
-        if (!ActorDataBase::FindActor(knowledge._idActorTarget, actor) || !IsHostileTo(*actor, *brain) || expired ||
-            !ValidateKnowledgeProject(knowledge)) {
+        if (!actor || !IsHostileTo(*actor, ownerSide) || expired || !ValidateKnowledgeProject(knowledge)) {
             RemoveKnowledge(i);
             continue;
         }
         if (refresh && !Refresh(knowledge, *actor, *owner)) RemoveKnowledge(i);
     }
-    std::sort(_knowledge.begin(), _knowledge.end(), EntrySortsFirst);
+    // Mostly in order already: only new entries and refreshed scores move.
+    if (!std::is_sorted(_knowledge.begin(), _knowledge.end(), EntrySortsFirst))
+        std::sort(_knowledge.begin(), _knowledge.end(), EntrySortsFirst);
 }
 
 bool KnowledgeSystemBase::Refresh(Knowledge& knowledge, const ActorLogicBase& actor, const ActorLogicBase& owner) {

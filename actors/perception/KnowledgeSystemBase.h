@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/brain/IBrainKnowledge.h"
+#include "actors/components/eAllegiance.h"
 #include "actors/perception/Knowledge.h"
 
 #include "engine/core/Object.h"
@@ -130,7 +131,7 @@ protected:
 private:
     /// The actor's entry stays (the registry finds it alive, targetable and
     /// hostile to the owner's brain).
-    static bool IsHostileTo(const PelkoActor::ActorLogicBase& actor, const BrainActorBase& brain);
+    static bool IsHostileTo(const PelkoActor::ActorLogicBase& actor, PelkoActor::eAllegiance ownerSide);
     bool Refresh(Knowledge& knowledge, const PelkoActor::ActorLogicBase& actor, const PelkoActor::ActorLogicBase& owner);
 
     std::vector<std::unique_ptr<Knowledge>> _entries;   // owns every entry of both lists
