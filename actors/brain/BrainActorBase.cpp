@@ -246,7 +246,7 @@ void BrainActorBase::UpdateDefaultLookDirection() {
     if (owner && owner->_pIsMoving()) owner->_pForward(owner->_pVelocity().normalized());
 }
 
-float BrainActorBase::ScoreKnowledgeBrainSpecific(std::int32_t) { return 0.0f; }
+float BrainActorBase::ScoreKnowledgeBrainSpecific(const KnowledgeSystem::Knowledge&) { return 0.0f; }
 
 // ---- target -----------------------------------------------------------------------
 

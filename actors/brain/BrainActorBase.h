@@ -25,6 +25,9 @@ class PathNodeGroup;
 namespace DataBlueprints {
 class DataBlueprint;
 }
+namespace KnowledgeSystem {
+class Knowledge;
+}
 
 /// The decision-making part of one actor: four behaviour stacks (MOVE,
 /// ATTACK, MISC, ROOT; element 0 of each is the top, and only tops run), a
@@ -94,7 +97,7 @@ public:
     /// Perception cleared, not updating, every stack emptied.
     void OnOwnerDeath() override;
     /// Extra threat added to every perception entry's score; 0 here.
-    virtual float ScoreKnowledgeBrainSpecific(std::int32_t idActorKnowledge);
+    virtual float ScoreKnowledgeBrainSpecific(const KnowledgeSystem::Knowledge& knowledge);
     virtual void RequestAttack(std::int32_t attackId) { _attackRequested = attackId; }
     /// False without a live owner. Otherwise stores the destination, marks
     /// arrival when it lies within the arrival range (inclusive) and answers

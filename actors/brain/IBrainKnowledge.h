@@ -10,8 +10,9 @@ class ActorLogicBase;
 
 /// What a brain asks of its perception memory. A perception class is an
 /// engine object registered with KILN_COMPONENT, default-constructible, that
-/// implements this interface; the brain makes it by the class name its
-/// blueprint gives under "KnowledgeSystem" and owns it. Main thread only;
+/// implements this interface (projects derive from
+/// KnowledgeSystem::KnowledgeSystemBase); the brain makes it by the class
+/// name its blueprint gives under "KnowledgeSystem" and owns it. Main thread only;
 /// the brain and its owner outlive the perception memory.
 class IBrainKnowledge {
 public:

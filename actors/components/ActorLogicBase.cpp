@@ -6,6 +6,7 @@
 #include "actors/components/IActorBrain.h"
 #include "actors/components/IActorSquad.h"
 #include "actors/moves/MovementSystemBase.h"
+#include "actors/squads/SquadBase.h"
 
 #include "actors/blueprints/DataBlueprint.h"
 
@@ -300,6 +301,26 @@ void ActorLogicBase::Awake() {
     _actorMsgs = GetComponent<ActorMessagesBase>();
     if (ActorDataBase* data = Data()) data->InitialiseBlueprintBehaviour();
     CreateBrain();
+    ResolveInitialSquad();
+}
+
+void ActorLogicBase::ResolveInitialSquad() {
+    if (const kiln::Behaviour* set = _initialSquad.Get()) {
+        if (dynamic_cast<const IActorSquad*>(set)) return;
+        kiln::Debug::LogError(std::string(DEBUG_LOG_PREFIX) + "Awake - _initialSquad is not a squad: " +
+                                  set->GetType().fullName() + ", this actor will join no squad",
+                              this);
+        _initialSquad = kiln::Ref<kiln::Behaviour>();
+        return;
+    }
+    const ActorDataBase* data = Data();
+    const DataBlueprints::DataBlueprint* blueprint = data ? data->_pBlueprint() : nullptr;
+    std::optional<std::string> className;
+    if (!blueprint || !blueprint->TryGetString(BPPARAM_SQUAD_CLASSNAME, className) || !className || className->empty())
+        return;
+    std::optional<std::string> squadName;
+    if (!blueprint->TryGetString(BPPARAM_SQUAD_NAME, squadName) || !squadName) squadName = std::string();
+    _initialSquad = SquadBase::FindOrCreateSquad(*className, *squadName, this);
 }
 
 void ActorLogicBase::OnEnable() { InitialiseActor(); }

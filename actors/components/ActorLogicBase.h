@@ -43,13 +43,20 @@ class MovementSystemBase;
 /// presentation side.
 ///
 /// Squads are components implementing IActorSquad, held by handle (fields
-/// "_initialSquad" and the current squad). Main thread only.
+/// "_initialSquad" and the current squad). At Awake, an "_initialSquad" that
+/// is not a squad is reported and dropped; without one, a data blueprint
+/// string "SquadClassName" (and optionally "SquadName", the squad object's
+/// name) names the squad to join, found or made by SquadBase::FindOrCreateSquad;
+/// a class that cannot serve logs one error and the actor has no squad.
+/// Main thread only.
 class ActorLogicBase : public kiln::Behaviour {
     KILN_COMPONENT(ActorLogicBase, kiln::Behaviour);
 
 public:
     static constexpr std::string_view BPPARAM_BRAIN_BLUEPRINT = "BrainBlueprint";
     static constexpr std::string_view BPPARAM_BRAIN_CLASSNAME = "BrainClassName";
+    static constexpr std::string_view BPPARAM_SQUAD_CLASSNAME = "SquadClassName";
+    static constexpr std::string_view BPPARAM_SQUAD_NAME = "SquadName";
     static constexpr std::string_view DEBUG_LOG_PREFIX = "ActorLogicBase - ";
     static constexpr float DEBUG_SPHERE_RADIUS = 0.25f;
 
@@ -186,6 +193,8 @@ protected:
 
 private:
     void CreateBrain();
+    /// Checks "_initialSquad", or fills it from the data blueprint.
+    void ResolveInitialSquad();
 
     bool _firstUpdate = true;
     float _actorSpeed = 0.0f;
