@@ -47,7 +47,9 @@ const char* CommandLine::Usage() {
            "  --headless        run without a window or sound (the default without a display)\n"
            "  --frames N        stop after N frames\n"
            "  --seed N          seed of the random source (default 0)\n"
-           "  --scene NAME      first scene to load (default Boot)\n"
+           "  --scene NAME      first scene to load (default Boot); a stage scene runs as that\n"
+           "                    stage of its tournament and prints one result line\n"
+           "  --autoplay        a bot drives the player's racer\n"
            "  --data-dir DIR    where the preference store and logs live (a writable folder;\n"
            "                    made when missing)\n"
            "  --time-server URL http server whose Date header the game's clock follows\n"
@@ -71,6 +73,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         };
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
         } else if (a == "--headless") {
             cl.headless = true;
             cl.headlessGiven = true;
