@@ -163,6 +163,10 @@ kiln::Routine StageAutoplay::Run() {
 
 bool StageAutoplay::HandPlayerToBot(GameController& controller) {
     Character* player = controller._pPlayer();
+    if (!player) {
+        kiln::Debug::LogError(std::string(kLogTag) + "HandPlayerToBot: the race has no player's racer");
+        return false;
+    }
     const kiln::TypeInfo* type = kiln::TypeRegistry::Find(BOT_INPUT_TYPE);
     if (!type || type->IsAbstract()) {
         kiln::Debug::LogError(std::string(kLogTag) + "no bot input (" + BOT_INPUT_TYPE + ") is built into this program");
