@@ -110,7 +110,8 @@ class Doc:
         t = {"position": vec(pos)}
         if euler is not None:
             t["euler"] = vec(euler)
-        self.objects.append({"id": oid, "prefab": template, "parent": parent,
+        # The entry's own name is what load errors call it; the override names the object.
+        self.objects.append({"id": oid, "name": name, "prefab": template, "parent": parent,
                              "overrides": {"name": name, "transform": t}})
         return oid
 
@@ -518,7 +519,8 @@ def build_start(pal):
 
 
 def flag(doc, root, name, x):
-    f = doc.add(name, root, pos=(x, 0, 0), comps=[C("Animation", playAutomatically=False)])
+    spin = {"asset": RES + "/Anim/FlagSpin"}
+    f = doc.add(name, root, pos=(x, 0, 0), comps=[C("Animation", clip=spin, clips=[spin], playAutomatically=False)])
     doc.component(f, C("CheckpointFlag", _animation=ref(f, "Animation")))
     visual(doc, "Pole", f, (0, 1.6, 0), (0.15, 1.6, 0.15), "White", "Cylinder")
     visual(doc, "Cloth", f, (0.5 if x < 0 else -0.5, 2.7, 0), (0.9, 0.6, 0.05), "Red")
@@ -669,7 +671,7 @@ def build_scene(tournament, stage_index, segments, exits):
                          C("CameraController", _offsetFromTarget=[0, 9.0, -10.0], _easeTime=0.15)])
     doc.add("Sun", euler=(50, -30, 0), comps=[C("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=1.1)])
     doc.add("NavMesh", comps=[C("NavMeshSurface", agentRadius=0.5, agentHeight=2.0, agentSlope=40.0,
-                                agentClimb=0.4, collectObjects="All")])
+                                agentClimb=0.4, collectObjects="All"), C("CourseNavMesh")])
     course = doc.add("Course")
     start = doc.nest("%s/%s/StartArea" % (RES, pal), "StartArea", course, (0, 0, -START_LENGTH))
     doc.add("GameController", comps=[C("GameController", _skipIntro=False, _startingGrid=ref(start, "StartingGrid"),
@@ -741,6 +743,10 @@ def main(argv):
         for suffix, colour in (("_A", a), ("_B", b), ("_Trim", trim)):
             w.write(os.path.join(res, "Materials", pal + suffix + ".mat.json"),
                     {"shader": "Standard", "colors": {"_Color": colour}})
+    # Two turns of a flag about its pole when a racer passes.
+    w.write(os.path.join(res, "Anim", "FlagSpin.anim.json"),
+            {"length": 0.8, "wrapMode": "Once",
+             "curves": [{"path": "", "property": "localEulerAngles.y", "keys": [[0, 0], [0.8, 720]]}]})
     w.write(os.path.join(res, "Checkpoint.prefab.json"), build_checkpoint().json())
     w.write(os.path.join(res, "Ball.prefab.json"), build_ball().json())
 
