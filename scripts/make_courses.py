@@ -30,6 +30,8 @@ NOT_WALKABLE = 1                     # nav area that blocks without being walked
 # Where the body helper keeps the racer templates.
 CHARACTER_PLAYER = "Characters/CharacterPlayer"
 CHARACTER_AI = "Characters/CharacterAI"
+# The bots helper's rolling ball.
+BALL = "Course/RollingBall"
 
 # ---------------------------------------------------------------------------
 # Colours
@@ -455,21 +457,22 @@ def seg_spring_ledge(doc, root, pal, hard):
 
 
 def seg_ball_slope(doc, root, pal, hard):
-    """Racers climb a slope while balls roll down it from a chute at the top."""
+    """Racers climb a slope while balls roll down it: chutes at the sides of
+    the top push each ball into the lane, where it rolls down at them."""
     rise = 3.0
     floor(doc, root, -5, 5, 0, 2, 0, pal + "_A")
     ramp_piece(doc, root, pal, 2, 18, 0, rise)
     floor(doc, root, -5, 5, 18, LENGTH, rise, pal + "_A")
-    lanes = (-2.5, 2.5) if hard else (0.0,)
-    for i, x in enumerate(lanes):
-        sp = doc.add("BallSpawner%d" % i, root, pos=(x, rise, 19.8), euler=(0, 180, 0))
-        start = doc.add("SpawnPoint", sp, pos=(0, 0, -1.5))
-        end = doc.add("PushOutEnd", sp, pos=(0, 0, 1.5))
-        doc.component(sp, C("BallSpawner", _speed=2.0, _spawnInterval=3.0 if hard else 4.0,
-                            _spawnTimeOffset=round(i * 1.5, 3), _ballPrefab={"asset": RES + "/Ball"},
+    sides = (-1, 1) if hard else (1,)
+    for i, side in enumerate(sides):
+        sp = doc.add("BallSpawner%d" % i, root, pos=(side * 7.5, rise, 18.6))
+        start = doc.add("SpawnPoint", sp)
+        end = doc.add("PushOutEnd", sp, pos=(-side * 4.5, 0, 0))
+        doc.component(sp, C("BallSpawner", _speed=2.0, _spawnInterval=3.5 if hard else 5.0,
+                            _spawnTimeOffset=round(1.0 + i * 1.75, 3), _ballPrefab={"asset": BALL},
                             _spawnPoint=ref(start, "Transform"), _pushOutEndPoint=ref(end, "Transform")))
-        # The chute: a hood over the push-out line, clear of the lane.
-        visual(doc, "Chute%d" % i, root, (x, rise + 2.6, 21.2), (2.6, 0.3, 3.0), "Red")
+        visual(doc, "ChuteFloor%d" % i, root, (side * 7.5, rise - 0.25, 18.6), (4.0, 0.5, 3.6), "Red")
+        visual(doc, "ChuteHood%d" % i, root, (side * 7.5, rise + 3.4, 18.6), (4.0, 0.3, 3.6), "White")
     return 0.0, rise, LENGTH
 
 
@@ -570,17 +573,6 @@ def build_finish(pal):
     doc.component(line, C("FinishLine", _particles=ref(particles, "ParticleSystem"),
                           _pathFindingTarget=ref(target, "Transform"), _overviewCam=ref(cam, "Transform"),
                           _collider=ref(line, "BoxCollider")))
-    return doc
-
-
-def build_ball():
-    doc = Doc()
-    root = doc.add("RollingBall", comps=[C("Rigidbody", mass=8.0, angularDrag=0.2),
-                                         C("SphereCollider", radius=0.5)])
-    doc.component(root, C("Ball", _collider=ref(root, "SphereCollider")))
-    visual(doc, "Model", root, (0, 0, 0), (1, 1, 1), "Red", "Sphere")
-    visual(doc, "Band", root, (0, 0, 0), (1.03, 0.25, 1.03), "White", "Sphere")
-    visual(doc, "Band2", root, (0, 0, 0), (0.25, 1.03, 1.03), "White", "Sphere")
     return doc
 
 
@@ -748,7 +740,6 @@ def main(argv):
             {"length": 0.8, "wrapMode": "Once",
              "curves": [{"path": "", "property": "localEulerAngles.y", "keys": [[0, 0], [0.8, 720]]}]})
     w.write(os.path.join(res, "Checkpoint.prefab.json"), build_checkpoint().json())
-    w.write(os.path.join(res, "Ball.prefab.json"), build_ball().json())
 
     names = stage_names()
     scene_list = []
@@ -780,7 +771,8 @@ def main(argv):
         settings_text = f.read()
     settings = json.loads(settings_text)
     scenes = [s for s in settings["scenes"] if s not in scene_list] + scene_list
-    if scenes != settings["scenes"]:
+    # Other scenes may be listed anywhere around the stages; only missing stages count.
+    if any(s not in settings["scenes"] for s in scene_list):
         if check:
             w.differs.append("ProjectSettings.json")
         else:
