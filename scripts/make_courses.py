@@ -359,7 +359,7 @@ def seg_see_saws(doc, root, pal, hard):
     plank_w = WIDTH / count - 0.2
     for i in range(count):
         x = -WIDTH / 2 + (i + 0.5) * WIDTH / count
-        size = (plank_w, 0.4, 14.0)
+        size = (plank_w, 0.4, 13.6)        # clear of the floors, so a tipped end never catches on them
         s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2, 10.0),
                     comps=[body(kinematic=False, mass=20.0), C("BoxCollider", size=list(size)),
                            C("HingeJoint", anchor=[0, 0, 0], axis=[1, 0, 0])])
@@ -656,7 +656,7 @@ def build_scene(tournament, stage_index, segments, exits):
     pal = tournament
     doc.add("RenderSettings", comps=[C("SceneRenderSettings", skybox=None, overrideAmbientLight=True,
                                        ambientLight=[0.55, 0.58, 0.65, 1])])
-    doc.add("Main Camera", pos=(0, 9.0, -10.0), euler=(30, 0, 0), tag="MainCamera",
+    doc.add("Main Camera", pos=(0, 9.0, -10.0), euler=(36, 0, 0), tag="MainCamera",
                   comps=[C("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=400.0,
                            clearFlags="SolidColor", backgroundColor=[0.55, 0.80, 0.98, 1]),
                          C("AudioListener"),
