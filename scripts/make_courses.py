@@ -45,11 +45,11 @@ WARN = {
 
 # Pastel floors per tournament: two alternating stripes and a trim colour.
 PALETTES = {
-    "WallDash": ([0.72, 0.84, 1.00, 1], [0.82, 0.90, 1.00, 1], [0.62, 0.70, 0.95, 1]),
-    "Ballmageddon": ([0.72, 0.95, 0.80, 1], [0.82, 0.98, 0.88, 1], [0.55, 0.85, 0.68, 1]),
-    "StickySlopes": ([1.00, 0.84, 0.70, 1], [1.00, 0.91, 0.80, 1], [0.95, 0.72, 0.58, 1]),
-    "LoggersSprint": ([0.98, 0.94, 0.70, 1], [1.00, 0.97, 0.82, 1], [0.90, 0.84, 0.55, 1]),
-    "HoleyPoley": ([1.00, 0.78, 0.88, 1], [1.00, 0.87, 0.93, 1], [0.92, 0.65, 0.80, 1]),
+    "WallDash": ([0.55, 0.72, 1.00, 1], [0.68, 0.81, 1.00, 1], [0.45, 0.55, 0.90, 1]),
+    "Ballmageddon": ([0.55, 0.90, 0.68, 1], [0.70, 0.95, 0.80, 1], [0.40, 0.75, 0.55, 1]),
+    "StickySlopes": ([1.00, 0.72, 0.55, 1], [1.00, 0.82, 0.68, 1], [0.90, 0.58, 0.45, 1]),
+    "LoggersSprint": ([0.95, 0.88, 0.52, 1], [0.98, 0.93, 0.68, 1], [0.82, 0.72, 0.40, 1]),
+    "HoleyPoley": ([1.00, 0.65, 0.80, 1], [1.00, 0.77, 0.88, 1], [0.88, 0.50, 0.70, 1]),
 }
 
 # ---------------------------------------------------------------------------
@@ -558,9 +558,12 @@ def build_finish(pal):
     target = doc.add("PathFindingTarget", line, pos=(0, 0, 5.0))
     cam = doc.add("OverviewCam", line, pos=(0, 6.0, -9.0), euler=(22, 0, 0))
     particles = doc.add("Confetti", line, pos=(0, 5.0, 0),
-                        comps=[C("ParticleSystem", duration=1.5, looping=False, playOnAwake=False, startLifetime=2.0,
-                                 startSpeed=6.0, startSize=0.25, startColor=WARN["Gold"], gravityModifier=0.6,
-                                 maxParticles=200, rateOverTime=0.0)])
+                        comps=[C("ParticleSystem", duration=1.5, looping=False, playOnAwake=False,
+                                 startLifetime={"min": 1.5, "max": 2.5}, startSpeed={"min": 4.0, "max": 8.0},
+                                 startSize={"min": 0.15, "max": 0.35},
+                                 startColor={"min": WARN["Gold"], "max": WARN["Pink"]}, gravityModifier=0.6,
+                                 maxParticles=200, rateOverTime=0.0, bursts=[{"time": 0.0, "count": 120}],
+                                 shape={"type": "Hemisphere", "radius": 1.0})])
     trophy = doc.add("Trophy", line, pos=(0, 2.2, 8.0),
                      comps=[C("FinishLineTrophyModel", _startOffsetAngle=0.0, _rps=0.25)])
     visual(doc, "Base", trophy, (0, -0.9, 0), (1.2, 0.3, 1.2), "Black", "Cylinder")
@@ -655,13 +658,13 @@ def build_scene(tournament, stage_index, segments, exits):
     doc = Doc()
     pal = tournament
     doc.add("RenderSettings", comps=[C("SceneRenderSettings", skybox=None, overrideAmbientLight=True,
-                                       ambientLight=[0.55, 0.58, 0.65, 1])])
+                                       ambientLight=[0.38, 0.40, 0.46, 1])])
     doc.add("Main Camera", pos=(0, 9.0, -10.0), euler=(36, 0, 0), tag="MainCamera",
                   comps=[C("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=400.0,
                            clearFlags="SolidColor", backgroundColor=[0.55, 0.80, 0.98, 1]),
                          C("AudioListener"),
                          C("CameraController", _offsetFromTarget=[0, 9.0, -10.0], _easeTime=0.15)])
-    doc.add("Sun", euler=(50, -30, 0), comps=[C("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=1.1)])
+    doc.add("Sun", euler=(50, -30, 0), comps=[C("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=0.75)])
     doc.add("NavMesh", comps=[C("NavMeshSurface", agentRadius=0.5, agentHeight=2.0, agentSlope=40.0,
                                 agentClimb=0.4, collectObjects="All"), C("CourseNavMesh")])
     course = doc.add("Course")
