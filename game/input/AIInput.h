@@ -53,6 +53,8 @@ public:
     kiln::Vector3 _pPathFindingDestination() const { return _pathFindingDestination; }
     /// Seconds of start delay left.
     float _pEnableCountdown() const { return _enableCountdown; }
+    /// Where in the noise this bot's wander runs (drawn at creation, 0..99999).
+    float _pMovementDriftSeed() const { return _movementDriftSeed; }
 
     static void Reflect(kiln::TypeBuilder<AIInput>& type);
 

@@ -3,11 +3,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
 #include "engine/core/math/Vector2.h"
+#include "engine/platform/camerarig/NoiseSettings.h"
 #include "engine/resources/ScriptableObject.h"
-
-namespace kiln::platform {
-class NoiseSettings;
-}
 
 /// A bot's tuning for one skill level: how long it waits at the start and how
 /// much its steering wanders. Data assets "AISettings_Noob", "AISettings_Normal"

@@ -22,9 +22,10 @@ namespace {
 
 using course_test::AddConfigured;
 using course_test::Fields;
-using course_test::RefTo;
 using course_test::StepSeconds;
 using kiln::Vector3;
+
+kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
 
 // The shipped ball template: a 3 m sphere (radius 0.5 scaled by 3).
 constexpr const char* kBallTemplate = "Course/RollingBall";
@@ -63,36 +64,39 @@ TEST(BallSpawnerTest, PushesEachBallOutKinematicallyThenLetsItRollOnItsRhythm) {
     physics_test::Ground(world, 0.0f, 80.0f);
     AddChute(world, {0, 0, 0});   // defaults: 2 units/s, every 4 s, first at once
 
-    world.Step(1);
+    int frame = 0;   // frames of 0.02 s run so far
+    const auto stepTo = [&](int target) {
+        world.Step(target - frame);
+        frame = target;
+    };
+    stepTo(1);
     ASSERT_EQ(Balls().size(), 1u);
     const kiln::Ref<Ball> first = Balls()[0];
     EXPECT_NEAR(first->_pRadius(), 1.5f, 1e-5f);
     EXPECT_TRUE(BodyOf(first.Get())->isKinematic());
 
     // Along the line, raised by the radius, at 2 units per second.
-    StepSeconds(world, 1.5f);
+    stepTo(76);
     const Vector3 halfway = first->transform().position();
     EXPECT_NEAR(halfway.z, 3.0f, 0.1f);
     EXPECT_NEAR(halfway.y, 1.5f, 1e-3f);
     EXPECT_NEAR(halfway.x, 0.0f, 1e-4f);
 
-    // 6 units at 2 per second: kinematic for 3 s, to the step.
-    int kinematicSteps = 75;
-    while (first && BodyOf(first.Get())->isKinematic() && kinematicSteps < 400) {
-        world.Step(1);
-        ++kinematicSteps;
-    }
-    EXPECT_NEAR(kinematicSteps * 0.02f, 3.0f, 0.05f);
+    // 6 units at 2 per second: kinematic for 3 s (150 steps), to the step.
+    while (first && BodyOf(first.Get())->isKinematic() && frame < 400) stepTo(frame + 1);
+    EXPECT_NEAR(frame - 1, 150, 2);
     ASSERT_TRUE(first);
-    StepSeconds(world, 0.5f);
+    stepTo(190);
     EXPECT_GT(first->transform().position().z, 6.0f) << "it rolls on from the chute";
 
-    // The second ball comes at 4 s, the third at 8 s.
-    world.Step(1);   // 4.0 s since the first
+    // The second ball comes 4 s after the first, the third 4 s later.
+    stepTo(199);
+    EXPECT_EQ(Balls().size(), 1u);
+    stepTo(202);
     EXPECT_EQ(Balls().size(), 2u);
-    StepSeconds(world, 3.9f);
+    stepTo(399);
     EXPECT_EQ(Balls().size(), 2u);
-    StepSeconds(world, 0.1f);
+    stepTo(402);
     EXPECT_EQ(Balls().size(), 3u);
 }
 
