@@ -11,6 +11,7 @@
 #include "engine/test/World.h"
 
 #include "game/data/GameData.h"
+#include "game/tournament/TournamentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST(CourseScenesTest, EveryStageLoadsCleanlyAndPlansFromTheGridToTheFinish) {
         SCOPED_TRACE(stage);
         kiln::test::World world;
         kiln::test::LogCapture log;
+        TournamentManager::StartTournament(eTournament::WallDash);   // a full field on the grid
         ASSERT_TRUE(kiln::SceneManager::LoadScene(stage)) << stage;
         world.Step(2);
 
