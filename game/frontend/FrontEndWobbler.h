@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/math/Color.h"
+#include "engine/runtime/Routine.h"
+
+#include "game/data/GameEnums.h"
+
+#include <vector>
+
+namespace kiln {
+class Renderer;
+}
+class CharacterFace;
+class CharacterHatBehaviour;
+
+/// The player's character standing in the front end, dressed as the profile
+/// says and following its hat and skin changes (a hat unknown to the model
+/// shows no hat). Its face starts blank and smiles after 2.5 s. Main thread
+/// only.
+///
+/// Editor-set fields: `_renderer`, `_face` (both may be unset).
+class FrontEndWobbler final : public kiln::Behaviour {
+    KILN_COMPONENT(FrontEndWobbler, kiln::Behaviour);
+
+public:
+    static void Reflect(kiln::TypeBuilder<FrontEndWobbler>& type);
+
+    kiln::Color _pColor() const { return _color; }
+    void _pColor(kiln::Color color);
+    eHat _pHat() const { return _hat; }
+    void _pHat(eHat hat);
+    void OnGetUp() {}
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    kiln::Routine Dress();
+    static kiln::Color PlayerSkinColour();
+
+    kiln::Ref<kiln::Renderer> _renderer;
+    kiln::Ref<CharacterFace> _face;
+    std::vector<kiln::Ref<CharacterHatBehaviour>> _hatBehaviours;
+    kiln::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
+    eHat _hat = eHat::None;
+    kiln::Subscription _skinChanged;
+    kiln::Subscription _hatChanged;
+};

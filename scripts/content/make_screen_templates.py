@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Writes the game screens' templates (content/Resources/Screens/*.prefab.json).
+
+The layout is made for a 1280 x 720 reference canvas scaled by height, so the
+height is always 720 units and the width runs from 960 (4:3) to 1680 (21:9).
+Elements hang from the corners and edges of the safe-area panel and the
+centre column stays within 960 units, so every screen stays whole from 4:3 to
+21:9. Run from the repository root: python3 scripts/content/make_screen_templates.py
+"""
+import json
+import os
+
+OUT = os.path.join("content", "Resources", "Screens")
+
+PRIMARY = [0.98, 0.62, 0.10, 1]
+SECONDARY = [0.20, 0.55, 0.90, 1]
+NEUTRAL = [0.35, 0.38, 0.45, 1]
+PANEL = [0.12, 0.14, 0.22, 0.94]
+WHITE = [1, 1, 1, 1]
+
+
+class Template:
+    def __init__(self, root_name):
+        self.objects = []
+        self.next_id = 1
+        self.root = self.obj(root_name, None, [])
+
+    def obj(self, name, parent, components, active=True):
+        oid = self.next_id
+        self.next_id += 1
+        o = {"id": oid, "name": name}
+        if parent is not None:
+            o["parent"] = parent
+        if not active:
+            o["active"] = False
+        o["components"] = components
+        self.objects.append(o)
+        return oid
+
+    def add(self, oid, component):
+        for o in self.objects:
+            if o["id"] == oid:
+                o["components"].append(component)
+                return
+        raise KeyError(oid)
+
+    def write(self, path):
+        with open(path, "w") as f:
+            f.write('{"objects": [\n')
+            f.write(",\n".join("    " + json.dumps(o) for o in self.objects))
+            f.write("\n]}\n")
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=None):
+    anchor_max = anchor_max or anchor_min
+    fields = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "anchoredPosition": list(pos),
+              "sizeDelta": list(size)}
+    if pivot is not None:
+        fields["pivot"] = list(pivot)
+    return {"type": "RectTransform", "fields": fields}
+
+
+def fill():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(color=WHITE, raycast=True):
+    return {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}
+
+
+def ref(oid, component=None):
+    r = {"ref": oid}
+    if component:
+        r["component"] = component
+    return r
+
+
+def text(t, parent, name, key, fallback, r, size=36, colour=WHITE, align="MiddleCenter", active=True):
+    comps = [r, {"type": "Text", "fields": {"text": fallback, "fontSize": size, "alignment": align, "color": colour,
+                                             "raycastTarget": False}}]
+    if key:
+        comps.append({"type": "LocalisedLabel", "fields": {"_key": key}})
+    return t.obj(name, parent, comps, active)
+
+
+def button(t, parent, name, method, target, r, key, fallback, colour=SECONDARY, label_size=36, active=True):
+    """A rounded-looking button: background image, click sending `method` to `target`, a localised label."""
+    oid = t.obj(name, parent, [r, image(colour)], active)
+    t.add(oid, {"type": "Button", "fields": {"targetGraphic": ref(oid, "Image"), "onClick": {
+        "persistentCalls": [{"target": ref(target), "method": method, "argument": ""}]}}})
+    if fallback:
+        text(t, oid, "Label", key, fallback, fill(), label_size)
+    return oid
+
+
+def screen_root(t, screen_type, depth, extra_fields=None, extra_components=()):
+    t.add(t.root, fill())
+    t.add(t.root, {"type": "Canvas"})
+    safe = t.obj("SafeArea", t.root, [fill(), {"type": "CanvasGroup"}])
+    fields = {"_kguiScreenDepth": depth, "_screenSafeRect": ref(safe, "RectTransform"),
+              "_screenFadeCanvasGroup": ref(safe, "CanvasGroup"), "_fadeInSpeed": 0.2}
+    fields.update(extra_fields or {})
+    for c in extra_components:
+        t.add(t.root, c)
+    t.add(t.root, {"type": screen_type, "fields": fields})
+    return safe
+
+
+def set_fields(t, oid, component_type, fields):
+    for o in t.objects:
+        if o["id"] == oid:
+            for c in o["components"]:
+                if c["type"] == component_type:
+                    c.setdefault("fields", {}).update(fields)
+                    return
+    raise KeyError((oid, component_type))
+
+
+def reward_image(t, parent, name, r):
+    """A UIRewardImage: a hat picture or a skin swatch."""
+    oid = t.obj(name, parent, [r])
+    hat = t.obj("Hat", oid, [fill(), image(WHITE, False)])
+    skin = t.obj("Skin", oid, [fill()])
+    swatch = t.obj("Colour", skin, [rect((0.5, 0.5), None, (0, 0), (56, 56)), image(WHITE, False)])
+    t.add(oid, {"type": "UIRewardImage", "fields": {"_imgHat": ref(hat, "Image"), "_transSkin": ref(skin),
+                                                    "_imgSkinColor": ref(swatch, "Image")}})
+    return oid
+
+
+def xp_bar(t, parent, r):
+    """An XPBar 420 wide: next level number, the bar with its fill and label, the next reward."""
+    oid = t.obj("XPBar", parent, [r])
+    level_bg = t.obj("LevelNext", oid, [rect((0, 0.5), None, (32, 0), (64, 64)), image(PRIMARY, False)])
+    level = text(t, level_bg, "Number", None, "2", fill(), 34)
+    bar = t.obj("Bar", oid, [rect((0, 0.5), None, (214, 0), (280, 40)), image([0.1, 0.1, 0.1, 0.8], False)])
+    fill_img = t.obj("Fill", bar, [rect((0, 0.5), (0, 0.5), (0, 0), (112, 40), (0, 0.5)),
+                                   image([0.35, 0.85, 0.35, 1], False)])
+    xp = text(t, bar, "Xp", None, "0/100", fill(), 26)
+    reward = reward_image(t, oid, "NextReward", rect((1, 0.5), None, (-32, 0), (64, 64)))
+    t.add(oid, {"type": "XPBar", "fields": {"_txtPlayerLevelNext": ref(level, "Text"), "_txtXp": ref(xp, "Text"),
+                                            "_xpSlider": ref(fill_img, "Image"),
+                                            "_rewardImage": ref(reward, "UIRewardImage")}})
+    return oid
+
+
+def front_end():
+    t = Template("ScreenFrontEnd")
+    safe = screen_root(t, "ScreenFrontEnd", 10)
+    root = t.root
+    main = t.obj("Main", safe, [fill()])
+    name_bg = t.obj("Name", main, [rect((0, 1), None, (24, -24), (360, 64), (0, 1)), image(PANEL)])
+    name_text = text(t, name_bg, "Text", None, "", rect((0, 0), (1, 1), (0, 0), (-24, 0)), 32, align="MiddleLeft")
+    t.add(name_bg, {"type": "InputField", "fields": {"characterLimit": 16, "textComponent": ref(name_text, "Text")}})
+    bar = xp_bar(t, main, rect((1, 1), None, (-24, -24), (420, 64), (1, 1)))
+    title = text(t, main, "Title", "SCREENFRONTEND/TITLE", "Hat Dash", rect((0.5, 0.5), None, (0, 120), (640, 120)), 84)
+    del title
+    closet = button(t, main, "BtnCloset", "OnBtnCloset", root, rect((0, 0), None, (24, 40), (220, 90), (0, 0)),
+                    "SCREENFRONTEND/CLOSET", "Closet")
+    t.add(closet, {"type": "Pulser"})
+    button(t, main, "BtnPlay", "OnBtnPlay", root, rect((0.5, 0), None, (0, 40), (320, 110), (0.5, 0)),
+           "SCREENFRONTEND/PLAY", "Play", PRIMARY, 48)
+    button(t, main, "BtnLuckyDip", "OnBtnLuckyDip", root, rect((1, 0), None, (-24, 40), (220, 90), (1, 0)),
+           "SCREENFRONTEND/LUCKY_DIP", "Lucky Dip")
+
+    closet_mode = t.obj("Closet", safe, [fill()], active=False)
+    button(t, closet_mode, "BtnHats", "OnBtnClosetHatsTab", root, rect((0, 1), None, (24, -24), (200, 70), (0, 1)),
+           "SCREENFRONTEND/HATS", "Hats")
+    button(t, closet_mode, "BtnSkins", "OnBtnClosetSkinsTab", root, rect((0, 1), None, (240, -24), (200, 70), (0, 1)),
+           "SCREENFRONTEND/SKINS", "Skins")
+    button(t, closet_mode, "BtnBack", "OnBtnClosetBack", root, rect((1, 1), None, (-24, -24), (180, 70), (1, 1)),
+           "COMMON/BACK", "Back", NEUTRAL)
+    hats = t.obj("HatsPanel", closet_mode, [rect((0.5, 0.5), None, (0, -40), (900, 300)), image(PANEL, False)])
+    skins = t.obj("SkinsPanel", closet_mode, [rect((0.5, 0.5), None, (0, -40), (900, 300)), image(PANEL, False)])
+    for i in range(14):
+        x = -378 + (i % 7) * 126
+        y = 64 - (i // 7) * 128
+        b = t.obj("Hat%d" % (i + 1), hats, [rect((0.5, 0.5), None, (x, y), (110, 110)), image([0.9, 0.9, 0.95, 1])])
+        pic = t.obj("Picture", b, [rect((0.5, 0.5), None, (0, 0), (84, 84)), image(WHITE, False)])
+        lock = t.obj("Padlock", b, [rect((1, 0), None, (-18, 18), (32, 32)), image([0.1, 0.1, 0.1, 0.9], False)])
+        t.add(b, {"type": "Button", "fields": {"targetGraphic": ref(b, "Image"), "onClick": {
+            "persistentCalls": [{"target": ref(b), "method": "OnClicked", "argument": ""}]}}})
+        t.add(b, {"type": "ClosetButton_Hat", "fields": {"_imgPadlock": ref(lock, "Image"), "_pulser": ref(b, "Pulser"),
+                                                         "_imgBg": ref(b, "Image"), "_imgHat": ref(pic, "Image")}})
+        t.add(b, {"type": "Pulser", "fields": {"_scale": 1.1}})
+    for i in range(12):
+        x = -325 + (i % 6) * 130
+        y = 64 - (i // 6) * 128
+        b = t.obj("Skin%d" % (i + 1), skins, [rect((0.5, 0.5), None, (x, y), (110, 110)), image([0.9, 0.9, 0.95, 1])])
+        frame = t.obj("Selected", b, [rect((0, 0), (1, 1), (0, 0), (12, 12)), image(PRIMARY, False)], active=False)
+        swatch = t.obj("Swatch", b, [rect((0.5, 0.5), None, (0, 0), (84, 84)), image(WHITE, False)])
+        lock = t.obj("Padlock", b, [rect((1, 0), None, (-18, 18), (32, 32)), image([0.1, 0.1, 0.1, 0.9], False)])
+        t.add(b, {"type": "Button", "fields": {"targetGraphic": ref(b, "Image"), "onClick": {
+            "persistentCalls": [{"target": ref(b), "method": "OnClicked", "argument": ""}]}}})
+        t.add(b, {"type": "ClosetButton_Skin", "fields": {"_imgPadlock": ref(lock, "Image"), "_pulser": ref(b, "Pulser"),
+                                                          "_imgSkin": ref(swatch, "Image"),
+                                                          "_imgSelectedFrame": ref(frame, "Image")}})
+        t.add(b, {"type": "Pulser", "fields": {"_scale": 1.1}})
+    set_fields(t, root, "ScreenFrontEnd", {
+        "_txtName": ref(name_bg, "InputField"), "_xpBar": ref(bar, "XPBar"), "_transMode_Main": ref(main),
+        "_transMode_Closet": ref(closet_mode), "_transClosetPanelHats": ref(hats), "_transClosetPanelSkins": ref(skins),
+        "_closetButtonPulser": ref(closet, "Pulser")})
+    return t
+
+
+def tournament_entry(t, parent, name, bg_colour):
+    e = t.obj(name, parent, [rect((0, 1), (1, 1), (0, 0), (0, 100), (0.5, 1)), image(bg_colour), {"type": "Animation"}])
+    icon = t.obj("Icon", e, [rect((0, 0.5), None, (60, 0), (76, 76)), image(WHITE, False)])
+    label = text(t, e, "Label", None, "", rect((0, 0), (1, 1), (20, 0), (-260, 0)), 38, align="MiddleLeft")
+    lock = t.obj("Padlock", e, [rect((0, 0.5), None, (60, 0), (48, 48)), image([0.1, 0.1, 0.1, 0.9], False)])
+    empty = t.obj("CupEmpty", e, [rect((1, 0.5), None, (-60, 0), (64, 64)), image([0.5, 0.5, 0.5, 1], False)])
+    full = t.obj("CupFull", e, [rect((1, 0.5), None, (-60, 0), (64, 64)), image([1.0, 0.8, 0.1, 1], False)],
+                 active=False)
+    t.add(e, {"type": "Button", "fields": {"targetGraphic": ref(e, "Image"), "onClick": {
+        "persistentCalls": [{"target": ref(e), "method": "OnClicked", "argument": ""}]}}})
+    t.add(e, {"type": "TournamentButton", "fields": {
+        "_animShow": ref(e, "Animation"), "_txtLabel": ref(label, "Text"), "_imgIcon": ref(icon, "Image"),
+        "_imgPadlock": ref(lock, "Image"), "_imgBg": ref(e, "Image"), "_button": ref(e, "Button"),
+        "_cupIconEmpty": ref(empty, "Image"), "_cupIconFull": ref(full, "Image")}})
+    return e
+
+
+def tournament_select():
+    t = Template("ScreenTournamentSelect")
+    safe = screen_root(t, "ScreenTournamentSelect", 10, extra_components=[{"type": "Animation"}])
+    root = t.root
+    button(t, safe, "BtnBack", "OnBackClicked", root, rect((0, 1), None, (24, -24), (180, 70), (0, 1)),
+           "COMMON/BACK", "Back", NEUTRAL)
+    text(t, safe, "Title", "SCREENTOURNAMENTSELECT/TITLE", "Choose a Tournament",
+         rect((0.5, 1), None, (0, -24), (520, 70), (0.5, 1)), 44)
+    scroll = t.obj("List", safe, [rect((0.5, 0), (0.5, 1), (0, -40), (660, -220)), image(PANEL)])
+    viewport = t.obj("Viewport", scroll, [rect((0, 0), (1, 1), (0, 0), (-20, -20)), {"type": "RectMask2D"}])
+    content = t.obj("Content", viewport, [rect((0, 1), (1, 1), (0, 0), (0, 560), (0.5, 1))])
+    t.add(content, {"type": "VerticalLayoutGroup", "fields": {"spacing": 12, "childControlWidth": True,
+                                                              "childControlHeight": False,
+                                                              "childForceExpandWidth": True,
+                                                              "childForceExpandHeight": False}})
+    t.add(scroll, {"type": "ScrollRect", "fields": {"content": ref(content, "RectTransform"),
+                                                    "viewport": ref(viewport, "RectTransform"),
+                                                    "horizontal": False, "vertical": True}})
+    first = tournament_entry(t, content, "Entry1", [0.20, 0.55, 0.90, 1])
+    second = tournament_entry(t, content, "Entry2", [0.55, 0.30, 0.85, 1])
+    set_fields(t, root, "ScreenTournamentSelect", {
+        "_buttonPrototype1": ref(first, "TournamentButton"), "_buttonPrototype2": ref(second, "TournamentButton"),
+        "_buttonsScrollRect": ref(scroll, "ScrollRect"), "_buttonsContainer": ref(content, "VerticalLayoutGroup"),
+        "_animShowScreen": ref(root, "Animation")})
+    return t
+
+
+def lucky_dip():
+    t = Template("ScreenOverlayLuckyDip")
+    safe = screen_root(t, "ScreenOverlayLuckyDip", 60)
+    root = t.root
+    dim = t.obj("Dimmer", safe, [fill(), image([0, 0, 0, 0.6])])
+    del dim
+    panel = t.obj("Panel", safe, [rect((0.5, 0.5), None, (0, 0), (620, 480)), image(PANEL)])
+    text(t, panel, "Title", "SCREENOVERLAYLUCKYDIP/TITLE", "Lucky Dip!", rect((0.5, 1), None, (0, -24), (420, 70), (0.5, 1)), 48)
+    text(t, panel, "Hint", "SCREENOVERLAYLUCKYDIP/HINT", "Watch a video to win this prize",
+         rect((0.5, 1), None, (0, -96), (560, 44), (0.5, 1)), 28)
+    reward_image(t, panel, "Reward", rect((0.5, 0.5), None, (0, 10), (140, 140)))
+    badge = t.obj("BadgeNew", panel, [rect((0.5, 0.5), None, (100, 70), (110, 48)), image([0.9, 0.2, 0.2, 1], False)])
+    text(t, badge, "Label", "SCREENOVERLAYLUCKYDIP/NEW", "New!", fill(), 28)
+    watch = button(t, panel, "BtnWatchAd", "OnBtnWatchAd", root, rect((0.5, 0), None, (-150, 30), (270, 96), (0.5, 0)),
+                   "SCREENOVERLAYLUCKYDIP/WATCH", "Watch Video", PRIMARY, 34)
+    button(t, panel, "BtnCollect", "OnBtnCollect", root, rect((0.5, 0), None, (150, 30), (270, 96), (0.5, 0)),
+           "SCREENOVERLAYLUCKYDIP/COLLECT", "Collect", SECONDARY, 34)
+    button(t, panel, "BtnCancel", "OnBtnCancel", root, rect((1, 1), None, (-12, -12), (64, 64), (1, 1)),
+           "SCREENOVERLAYLUCKYDIP/CLOSE", "X", NEUTRAL, 34)
+    set_fields(t, root, "ScreenOverlayLuckyDip", {"_goBadgeNew": ref(badge), "_btnWatchAd": ref(watch, "Button")})
+    return t
+
+
+def results():
+    t = Template("ScreenResults")
+    safe = screen_root(t, "ScreenResults", 20, extra_components=[{"type": "Animation"},
+                                                                 {"type": "ScreenResults_AnimationEventReceiver"}])
+    root = t.root
+    win = t.obj("BannerWin", safe, [rect((0.5, 1), None, (0, -24), (640, 110), (0.5, 1)), image(PRIMARY, False)])
+    headline = text(t, win, "Headline", None, "You Qualified!", fill(), 60)
+    lose = t.obj("BannerLose", safe, [rect((0.5, 1), None, (0, -24), (640, 110), (0.5, 1)), image(NEUTRAL, False)])
+    text(t, lose, "Headline", "SCREENRESULTS/ELIMINATED", "Eliminated!", fill(), 60)
+    text(t, safe, "PointsTitle", "SCREENRESULTS/PARTY_POINTS", "Party Points",
+         rect((0.5, 0.5), None, (-110, 150), (300, 60)), 36)
+    earned = text(t, safe, "PointsValue", None, "0", rect((0.5, 0.5), None, (130, 150), (180, 60)), 48)
+    bonus = t.obj("Bonus", safe, [rect((0.5, 0.5), None, (0, 90), (300, 56)), {"type": "Text", "fields": {
+        "text": "", "fontSize": 44, "alignment": "MiddleCenter", "color": PRIMARY, "raycastTarget": False}},
+        {"type": "Animation"}], active=False)
+    bar = xp_bar(t, safe, rect((0.5, 0.5), None, (0, 20), (420, 64)))
+
+    unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), image(PANEL), {"type": "Animation"}],
+                     active=False)
+    text(t, unlocked, "Title", "SCREENRESULTS/UNLOCKED", "New item unlocked!",
+         rect((0.5, 1), None, (0, -20), (500, 60), (0.5, 1)), 40)
+    reward = reward_image(t, unlocked, "Reward", rect((0.5, 0.5), None, (0, 20), (130, 130)))
+    button(t, unlocked, "BtnEquip", "OnBtnUnlockEquip", root, rect((0.5, 0), None, (-130, 24), (240, 90), (0.5, 0)),
+           "SCREENRESULTS/EQUIP", "Wear it", PRIMARY)
+    button(t, unlocked, "BtnNoThanks", "OnBtnUnlockNoThanks", root, rect((0.5, 0), None, (130, 24), (240, 90), (0.5, 0)),
+           "SCREENRESULTS/NO_THANKS", "No thanks", NEUTRAL)
+
+    ads = t.obj("Offer", safe, [rect((0.5, 0), None, (0, 30), (700, 110), (0.5, 0)), {"type": "Animation"}], active=False)
+    button(t, ads, "BtnWatchAd", "OnBtnWatchAd", root, rect((0, 0.5), None, (170, 0), (330, 104)),
+           "SCREENRESULTS/WATCH_BONUS", "Watch: Triple Points", PRIMARY, 32)
+    button(t, ads, "BtnContinue", "OnBtnContinue", root, rect((1, 0.5), None, (-170, 0), (330, 104)),
+           "SCREENRESULTS/CONTINUE", "Continue", SECONDARY, 36)
+    cont = t.obj("Continue", safe, [rect((0.5, 0), None, (0, 30), (340, 110), (0.5, 0)), {"type": "Animation"}],
+                 active=False)
+    button(t, cont, "BtnContinue", "OnBtnContinue", root, fill(), "SCREENRESULTS/CONTINUE", "Continue", PRIMARY, 40)
+    set_fields(t, root, "ScreenResults", {
+        "_animation": ref(root, "Animation"), "_txtWin": ref(headline), "_goBannerWin": ref(win), "_goBannerLose": ref(lose),
+        "_txtXpEarned": ref(earned, "Text"), "_txtPartyPointsBonus": ref(bonus, "Text"),
+        "_animPartyPointsBonus": ref(bonus, "Animation"), "_xpBar": ref(bar, "XPBar"),
+        "_animationEventReceiver": ref(root, "ScreenResults_AnimationEventReceiver"),
+        "_transUnlocked": ref(unlocked), "_animUnlocked": ref(unlocked, "Animation"),
+        "_rewardImage": ref(reward, "UIRewardImage"), "_transAds": ref(ads), "_animAds": ref(ads, "Animation"),
+        "_transContinue": ref(cont), "_animContinue": ref(cont, "Animation")})
+    return t
+
+
+def elimination():
+    t = Template("ScreenElimination")
+    safe = screen_root(t, "ScreenElimination", 15, extra_components=[{"type": "Animation"}])
+    root = t.root
+    box = t.obj("Counter", safe, [rect((0.5, 1), None, (0, -24), (360, 100), (0.5, 1)), image(PANEL, False),
+                                  {"type": "Animation"}])
+    text(t, box, "Title", "SCREENELIMINATION/STILL_IN", "Still in", rect((0, 0), (0.5, 1), (0, 0), (0, 0)), 32)
+    count = text(t, box, "Count", None, "0/0", rect((0.5, 0), (1, 1), (0, 0), (0, 0)), 52)
+    set_fields(t, root, "ScreenElimination", {"_txtEntrants": ref(count, "Text"), "_animScreenIntro": ref(root, "Animation"),
+                                              "_animPulseEntrants": ref(box, "Animation")})
+    return t
+
+
+def main():
+    for make in (front_end, tournament_select, lucky_dip, results, elimination):
+        t = make()
+        name = t.objects[0]["name"]
+        t.write(os.path.join(OUT, name + ".prefab.json"))
+        print("wrote", name)
+
+
+if __name__ == "__main__":
+    main()
