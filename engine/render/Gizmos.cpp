@@ -64,6 +64,9 @@ Vector3 SpherePoint(Vector3 center, float radius, int stack, int slice) {
 
 }  // namespace
 
+bool Gizmos::enabled() { return detail::DebugLines::GizmosEnabled(); }
+void Gizmos::SetEnabled(bool enabled) { detail::DebugLines::SetGizmosEnabled(enabled); }
+
 kiln::Color Gizmos::color() { return S().color; }
 
 void Gizmos::SetColor(kiln::Color colour) {

@@ -24,6 +24,12 @@ class Gizmos final {
 public:
     Gizmos() = delete;
 
+    /// Whether the frame loop runs the OnDrawGizmos hooks at all: on by
+    /// default (tests and development scenes); the game turns them off, since
+    /// they are the course builder's view, not the player's.
+    static bool enabled();
+    static void SetEnabled(bool enabled);
+
     static kiln::Color color();
     static void SetColor(kiln::Color colour);
     /// Local to world for the points of every shape.

@@ -27,6 +27,12 @@ State& S() {
     return *state;
 }
 
+// A program setting rather than world state: test worlds leave it alone.
+bool& GizmosOn() {
+    static bool on = true;
+    return on;
+}
+
 std::vector<std::function<void(RenderPhaseStep)>>& Listeners() {
     static auto* listeners = new std::vector<std::function<void(RenderPhaseStep)>>();
     return *listeners;
@@ -56,7 +62,7 @@ void DebugLines::Add(Vector3 start, Vector3 end, Color color, float duration, bo
 
 void DebugLines::BeginRenderPhase() {
     Notify(RenderPhaseStep::BeforeGizmos);
-    {
+    if (GizmosOn()) {
         GizmoPassScope scope;
         ObjectStore::Get().Broadcast(Hook::DrawGizmos);
     }
@@ -74,6 +80,9 @@ void DebugLines::BeginRenderPhase() {
 const std::vector<DebugLine>& DebugLines::FrameLines() { return S().frameLines; }
 
 bool DebugLines::InGizmoPass() { return S().inGizmoPass; }
+
+void DebugLines::SetGizmosEnabled(bool enabled) { GizmosOn() = enabled; }
+bool DebugLines::GizmosEnabled() { return GizmosOn(); }
 
 void DebugLines::AddRenderPhaseListener(std::function<void(RenderPhaseStep)> listener) {
     Listeners().push_back(std::move(listener));

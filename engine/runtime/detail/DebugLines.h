@@ -55,6 +55,10 @@ public:
 
     /// True only inside the OnDrawGizmos calls of BeginRenderPhase.
     static bool InGizmoPass();
+    /// Whether BeginRenderPhase calls OnDrawGizmos at all (step 2); on by
+    /// default. Kept for the whole run, across test worlds.
+    static void SetGizmosEnabled(bool enabled);
+    static bool GizmosEnabled();
 
     /// For modules above the runtime; listeners stay for the whole run, in
     /// the order added. Register while statics start.
