@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Application.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     kiln::SceneManager::Initialise();
     // Gizmos are the course builder's markings (spawn points, sticks), not the player's view.
     kiln::Gizmos::SetEnabled(false);
+    // Nobody reads what a headless run would have drawn.
+    if (headless) kiln::FrameRenderer::SetHeadlessRecord(false);
     if (!options.timeServer.empty()) PelkoEngine::InternetTime::OverrideServerUrl(options.timeServer);
 
     // Every message of the run goes to the log file, from before the boot

@@ -55,6 +55,11 @@ void RenderHook() {
     FrameRenderer::RenderFrame();
 }
 
+bool& HeadlessRecord() {
+    static bool record = true;
+    return record;
+}
+
 const bool kRegistered = [] {
     Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { RenderHook(); });
     Engine::RegisterStaticReset([] { Last().clear(); });
@@ -307,10 +312,13 @@ bool FrameRenderer::SaveScreenshot(const std::string& path) {
     return ok != 0;
 }
 
+void FrameRenderer::SetHeadlessRecord(bool record) { HeadlessRecord() = record; }
+
 void FrameRenderer::RenderFrame() {
     std::vector<DrawCall>& last = Last();
     last.clear();
     const std::vector<detail::QueuedDraw> queued = detail::TakeQueuedDraws();
+    if (!Window::isOpen() && !HeadlessRecord()) return;
     const std::vector<Camera*> cameras = CamerasInDrawingOrder();
 
     const int drawableWidth = Window::drawableWidth();

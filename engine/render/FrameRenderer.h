@@ -51,8 +51,10 @@ struct DrawCall {
 /// scissor off.
 ///
 /// Headless (no window open) nothing is drawn and everything else is the
-/// same: the list of what would have been drawn is recorded either way.
-/// Main thread only.
+/// same: the list of what would have been drawn is recorded either way,
+/// unless the program turns the headless record off (SetHeadlessRecord):
+/// then a headless render phase does no work at all (no culling, no
+/// skinning), and LastFrameDrawCalls stays empty. Main thread only.
 class FrameRenderer final {
 public:
     FrameRenderer() = delete;
@@ -61,6 +63,10 @@ public:
     /// order. Empty before the first frame. Valid until the next render
     /// phase; the handles in it may turn absent meanwhile.
     static const std::vector<DrawCall>& LastFrameDrawCalls();
+
+    /// On by default (tests read the record); a headless program run that
+    /// nobody looks at turns it off. Kept for the whole run.
+    static void SetHeadlessRecord(bool record);
 
     /// The render phase's work; the frame loop runs it.
     static void RenderFrame();
