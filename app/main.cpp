@@ -3,7 +3,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Application.h"
@@ -138,6 +137,7 @@ int main(int argc, char** argv) {
             last = now;
         }
         kiln::Engine::RunFrame(dt);
+        if (!headless && kiln::Input::GetKeyDown(kiln::KeyCode::F11)) kiln::Window::SetFullscreen(!kiln::Window::isFullscreen());
         if (kiln::Input::quitRequested()) kiln::Application::Quit();
         if (gStopSignal) kiln::Application::Quit();
         const bool lastFrame = kiln::Application::quitRequested() || (options.frames >= 0 && frame + 1 >= options.frames);

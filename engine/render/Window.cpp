@@ -84,6 +84,18 @@ int height() {
     return h;
 }
 
+bool SetFullscreen(bool fullscreen) {
+    if (!gWindow) return false;
+    if (SDL_SetWindowFullscreen(gWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogError(std::string("Window: cannot change to ") + (fullscreen ? "full screen: " : "a window: ") +
+                        SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool isFullscreen() { return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 int drawableWidth() {
     int w = 0, h = 0;
     if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);

@@ -28,6 +28,11 @@ int height();
 /// high-density displays. 0 when no window is open.
 int drawableWidth();
 int drawableHeight();
+/// Fills the screen (at the desktop's resolution) or goes back to the
+/// window; the canvas and cameras follow the new size like after a resize.
+/// No-op without a window; false (with an error logged) when SDL refuses.
+bool SetFullscreen(bool fullscreen);
+bool isFullscreen();
 }  // namespace Window
 
 }  // namespace kiln
