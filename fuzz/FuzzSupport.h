@@ -9,12 +9,15 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneManager.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace fuzz {
 
@@ -29,8 +32,12 @@ inline void StartEngine() {
             std::fprintf(stderr, "fuzz: %s\n", message.c_str());
             std::abort();
         });
-    std::string folder = (std::filesystem::temp_directory_path() / "hatdash-fuzz-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
+    static std::string folder = (std::filesystem::temp_directory_path() / "hatdash-fuzz-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     kiln::EngineConfig config;
     config.headless = true;
     config.inMemoryPreferences = true;

@@ -68,8 +68,10 @@ for target in "${targets[@]}"; do
   log=$build/findings/$target.log
   if "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
-    done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1 || true)
-    printf '%-26s %s; corpus %s files\n' "$target" "${done_line:-done}" "$(ls "$corpus" | wc -l)"
+    inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
+    printf '%-26s %12s inputs in %5s s, no finding; corpus %s files\n' "$target" "${inputs:-?}" "${took:-$seconds}" \
+      "$(ls "$corpus" | wc -l)"
   else
     printf '%-26s FINDING, see %s\n' "$target" "$log"
     tail -n 30 "$log"

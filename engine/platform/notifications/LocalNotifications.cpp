@@ -60,7 +60,8 @@ const bool kRegistered = [] {
     Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.notifications", [] {
         if (S().loaded) DeliverDue(true);
     });
-    Engine::AddPhaseHook(Engine::Phase::EndOfFrame, "kiln.platform.notifications.write", [] { WriteFileIfChanged(); });
+    // The frame's last phase: whatever the frame changed is written once.
+    Engine::AddPhaseHook(Engine::Phase::SceneLoads, "kiln.platform.notifications.write", [] { WriteFileIfChanged(); });
     static Subscription quitting = Application::quitting().Subscribe([] { WriteFileIfChanged(); });
     Engine::RegisterStaticReset([] { LocalNotifications::Reset(); });
     return true;
@@ -364,6 +365,7 @@ void LocalNotifications::SetLaunchNotification(std::optional<LocalNotification> 
 std::string LocalNotifications::filePath() { return Application::persistentDataPath() + "/" + kFileName; }
 
 void LocalNotifications::Reset() {
+    WriteFileIfChanged();   // a world that ends without quitting keeps its schedule too
     S() = PackageState();
     // A new test world's real-time clock starts again from 0.
     S().clockBase = kTestEpoch;

@@ -213,7 +213,7 @@ TEST_F(SceneManagerTest, SingleLoadAskedForInAHookRunsAtTheEndOfTheFrame) {
 
 TEST_F(SceneManagerTest, AsyncLoadWaitsForActivationAndIsDoneAfterAwake) {
     content.WriteSettings({"Base", "Extra"});
-    content.WriteScene("Base", "{}");
+    content.WriteScene("Base", R"({"objects": []})");
     content.WriteScene("Extra", R"({"objects": [{"id": 1, "name": "Late", "components": [{"type": "SceneProbe", "fields": {"label": "late"}}]}]})");
     ASSERT_TRUE(SceneManager::LoadScene("Base"));
 
@@ -249,7 +249,7 @@ TEST_F(SceneManagerTest, AsyncLoadWaitsForActivationAndIsDoneAfterAwake) {
 
 TEST_F(SceneManagerTest, AsyncLoadAskedForInAFrameFinishesInALaterFrame) {
     content.WriteSettings({"Target"});
-    content.WriteScene("Target", "{}");
+    content.WriteScene("Target", R"({"objects": []})");
     AsyncOperation op;
     Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "test-async-request", [&] {
         if (!op) op = SceneManager::LoadSceneAsync("Target");
@@ -292,8 +292,8 @@ TEST_F(SceneManagerTest, UnloadingAnAdditiveSceneDestroysItsObjectsAtTheNextFram
 
 TEST_F(SceneManagerTest, WhatCanBeLoaded) {
     content.WriteSettings({"Listed", "Missing"});
-    content.WriteScene("Listed", "{}");
-    content.WriteScene("Unlisted", "{}");
+    content.WriteScene("Listed", R"({"objects": []})");
+    content.WriteScene("Unlisted", R"({"objects": []})");
     struct Case {
         const char* name;
         bool loadable;
