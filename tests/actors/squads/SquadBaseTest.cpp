@@ -101,6 +101,23 @@ TEST(SquadBaseTest, AFullTargetGoesToTheNextEntryUnlessTheClaimBeatsTheHolderByT
     }
 }
 
+TEST(SquadBaseTest, TheWeakestOfSeveralTargetersIsTheOnePushedOut) {
+    SquadFixture f(4, 2);
+    f.squad->_pMaxTargetersPerTarget(2);
+    ASSERT_EQ(f.Choose(0, {{0, 110.0f}}), f.Enemy(0));
+    ASSERT_EQ(f.Choose(1, {{0, 100.0f}}), f.Enemy(0));
+    ASSERT_EQ(f.Choose(2, {{0, 120.0f}, {1, 50.0f}}), f.Enemy(0));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(0)), f.Enemy(0));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(1)), -1) << "100 was the weakest claim";
+    // On equal scores the first member in id order goes.
+    ASSERT_EQ(f.Choose(1, {{1, 80.0f}}), f.Enemy(1));
+    ASSERT_EQ(f.Choose(3, {{1, 80.0f}}), f.Enemy(1));
+    ASSERT_TRUE(f.squad->KickLowestPriorityTargeter(f.Enemy(1)));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(1)), -1);
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(3)), f.Enemy(1));
+    f.ExpectConsistent();
+}
+
 TEST(SquadBaseTest, AMemberKeepsItsTargetForTheMinimumTimeThenTakesTheBetterOne) {
     SquadFixture f(1, 2);
     ASSERT_EQ(f.Choose(0, {{1, 90.0f}}), f.Enemy(1));
