@@ -111,7 +111,7 @@ TEST(KnowledgeSystemBaseTest, PlayersAreFoundOnlyWhileTheyAndTheOwnerAreOnScreen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVisual::halfWidth = 10.0f;
+        const ScreenWidth screen(10.0f);
         MemoryFixture f;
         f.owner->Teleport({c.ownerX, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Soldier& player = f.Hostile({c.playerX, 0.0f, 0.0f}, "Player");
@@ -124,7 +124,6 @@ TEST(KnowledgeSystemBaseTest, PlayersAreFoundOnlyWhileTheyAndTheOwnerAreOnScreen
             f.w.world.Step(150);
             EXPECT_NE(f.About(player), nullptr) << "a remembered player stays while valid";
         }
-        ScreenVisual::halfWidth = 1000.0f;
     }
 }
 
