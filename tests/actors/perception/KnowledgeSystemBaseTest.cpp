@@ -111,7 +111,7 @@ TEST(KnowledgeSystemBaseTest, PlayersAreFoundOnlyWhileTheyAndTheOwnerAreOnScreen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVisual::halfWidth = 10.0f;
+        const ScreenWidth screen(10.0f);
         MemoryFixture f;
         f.owner->Teleport({c.ownerX, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Soldier& player = f.Hostile({c.playerX, 0.0f, 0.0f}, "Player");
@@ -124,7 +124,6 @@ TEST(KnowledgeSystemBaseTest, PlayersAreFoundOnlyWhileTheyAndTheOwnerAreOnScreen
             f.w.world.Step(150);
             EXPECT_NE(f.About(player), nullptr) << "a remembered player stays while valid";
         }
-        ScreenVisual::halfWidth = 1000.0f;
     }
 }
 
@@ -139,6 +138,7 @@ TEST(KnowledgeSystemBaseTest, AnEntryUnsensedLongerThanTheMemoryTimeIsDropped) {
         MemoryFixture f("squad_test.SightMemory");
         MemoryOf<SightMemory>(*f.owner)->SetMemoryTime(c.memoryTime);
         Soldier& hostile = f.Hostile({10.0f, 0.0f, 0.0f});
+        const Soldier& staying = f.Hostile({0.0f, 0.0f, 10.0f}, "Staying");
         f.w.world.Step(kScanFrames);
         ASSERT_NE(f.About(hostile), nullptr);
         hostile.Teleport({0.0f, 0.0f, 30.0f}, {0.0f, 0.0f, 1.0f});   // beyond the 20-unit sight
@@ -155,6 +155,9 @@ TEST(KnowledgeSystemBaseTest, AnEntryUnsensedLongerThanTheMemoryTimeIsDropped) {
             EXPECT_LE(lastAge, 2.0f);
             EXPECT_GT(lastAge + 0.02f, 2.0f) << "dropped on the first pass past 2 s";
         }
+        f.w.world.Step(150);
+        ASSERT_NE(f.About(staying), nullptr) << "each scan that senses it again makes it young";
+        EXPECT_LE(f.About(staying)->_age, KnowledgeSystemBase::ITERATION_TIME_FIND_KNOWLEDGE + 0.03f);
     }
 }
 

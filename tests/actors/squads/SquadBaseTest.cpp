@@ -101,6 +101,23 @@ TEST(SquadBaseTest, AFullTargetGoesToTheNextEntryUnlessTheClaimBeatsTheHolderByT
     }
 }
 
+TEST(SquadBaseTest, TheWeakestOfSeveralTargetersIsTheOnePushedOut) {
+    SquadFixture f(4, 2);
+    f.squad->_pMaxTargetersPerTarget(2);
+    ASSERT_EQ(f.Choose(0, {{0, 110.0f}}), f.Enemy(0));
+    ASSERT_EQ(f.Choose(1, {{0, 100.0f}}), f.Enemy(0));
+    ASSERT_EQ(f.Choose(2, {{0, 120.0f}, {1, 50.0f}}), f.Enemy(0));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(0)), f.Enemy(0));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(1)), -1) << "100 was the weakest claim";
+    // On equal scores the first member in id order goes.
+    ASSERT_EQ(f.Choose(1, {{1, 80.0f}}), f.Enemy(1));
+    ASSERT_EQ(f.Choose(3, {{1, 80.0f}}), f.Enemy(1));
+    ASSERT_TRUE(f.squad->KickLowestPriorityTargeter(f.Enemy(1)));
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(1)), -1);
+    EXPECT_EQ(f.squad->IsMemberTargeting(f.Member(3)), f.Enemy(1));
+    f.ExpectConsistent();
+}
+
 TEST(SquadBaseTest, AMemberKeepsItsTargetForTheMinimumTimeThenTakesTheBetterOne) {
     SquadFixture f(1, 2);
     ASSERT_EQ(f.Choose(0, {{1, 90.0f}}), f.Enemy(1));
@@ -188,6 +205,16 @@ TEST(SquadBaseTest, OnlyAsManyMembersAttackATargetAsAllowed) {
     f.squad->SetMaxAttackers(2);
     EXPECT_TRUE(f.squad->CanBeAttacked(f.Enemy(0), f.Member(1)));
     EXPECT_FALSE(f.squad->CanBeAttacked(f.Enemy(0), f.Enemy(0))) << "not a member";
+
+    // The attacker leaves; a newcomer gets its recycled record but has not attacked.
+    f.squad->RemoveMember(f.Member(0), false);
+    f.squad->SetMaxAttackers(1);
+    Soldier& newcomer = SpawnSoldier(f.w.world, "Newcomer", f.squad, eAllegiance::PLAYER, {}, "Grunt");
+    std::vector<std::unique_ptr<Knowledge>> owned;
+    owned.push_back(Entry(0, *f.enemies[0], 100.0f));
+    SquadBase::KnowledgeList list{owned.back().get()};
+    ASSERT_EQ(f.squad->IssueBestTargetFromCollection(&list, newcomer._pIdActor()), f.Enemy(0));
+    EXPECT_TRUE(f.squad->CanBeAttacked(f.Enemy(0), f.Member(1)));
 }
 
 TEST(SquadBaseTest, VisibilityFlagsFollowTheMembersOnScreen) {
@@ -205,7 +232,7 @@ TEST(SquadBaseTest, VisibilityFlagsFollowTheMembersOnScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenVisual::halfWidth = 10.0f;
+        const ScreenWidth screen(10.0f);
         SquadFixture f(0, 0);
         for (float x : c.memberX) SpawnSoldier(f.w.world, "Red", f.squad, eAllegiance::PLAYER, {x, 0.0f, 0.0f}, "Grunt");
         f.w.world.Step(2);
@@ -213,7 +240,6 @@ TEST(SquadBaseTest, VisibilityFlagsFollowTheMembersOnScreen) {
         EXPECT_EQ(f.squad->_pAnyMembersVisibleFull(), c.anyFull);
         EXPECT_EQ(f.squad->_pAllMembersVisiblePart(), c.allPart);
         EXPECT_EQ(f.squad->_pAllMembersVisibleFull(), c.allFull);
-        ScreenVisual::halfWidth = 1000.0f;
     }
 }
 

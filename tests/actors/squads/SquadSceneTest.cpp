@@ -117,7 +117,7 @@ TEST(SquadSceneTest, ANearEnemyIsTakenFromTheWeakerTargeterAfterTheKeepTime) {
 }
 
 TEST(SquadSceneTest, DeadEnemiesAndEnemiesOffScreenAreDroppedAndTheirTargetersSwap) {
-    ScreenVisual::halfWidth = 12.0f;
+    const ScreenWidth screen(12.0f);
     BattleScene scene(2, 1);
     scene.w.world.Step(100);
     ActorLogicBase& dead = *scene.blues[0];
@@ -160,7 +160,6 @@ TEST(SquadSceneTest, DeadEnemiesAndEnemiesOffScreenAreDroppedAndTheirTargetersSw
     EXPECT_FALSE(scene.blue->IsTargetOfSquad(returned));
     EXPECT_TRUE(scene.red->_pAllMembersVisiblePart());
     scene.ExpectSquadsSound(2, 1);
-    ScreenVisual::halfWidth = 1000.0f;
 }
 
 TEST(SquadSceneTest, AnEnemyOutOfSightIsForgottenOnceItsMemoryAgesOut) {

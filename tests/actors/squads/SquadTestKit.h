@@ -52,6 +52,14 @@ public:
     }
 };
 
+/// Sets the screen's half-width for one scope.
+struct ScreenWidth {
+    explicit ScreenWidth(float halfWidth) { ScreenVisual::halfWidth = halfWidth; }
+    ~ScreenWidth() { ScreenVisual::halfWidth = 1000.0f; }
+    ScreenWidth(const ScreenWidth&) = delete;
+    ScreenWidth& operator=(const ScreenWidth&) = delete;
+};
+
 /// A targetable actor that walks towards its brain's destination.
 class Soldier final : public ActorLogicBase {
     KILN_COMPONENT(Soldier, ActorLogicBase);
