@@ -48,7 +48,7 @@ public:
     struct Result {
         std::string scene;
         std::uint32_t seed = 0;
-        int place = 0;                // the player's place in the ranking at the end (1 = leading; 0: unranked)
+        int place = 0;                // the player's place in the ranking at the game over (1 = leading; 0: unranked)
         bool qualified = false;
         bool timedOut = false;
         float raceSeconds = 0.0f;     // from the start to the game over (or the time limit)
@@ -91,6 +91,7 @@ private:
     float _raceStartTime = -1.0f;
     float _gameOverTime = -1.0f;
     int _livesAtGameOver = 0;
+    int _placeAtGameOver = 0;
     kiln::Subscription _onStart;
     kiln::Subscription _onGameOver;
 };
