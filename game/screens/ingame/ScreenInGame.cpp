@@ -382,7 +382,11 @@ kiln::Routine ScreenInGame::SceneChange() {
 
     auto faded = std::make_shared<bool>(false);
     ScreenOverlayBlackFade::FadeToBlack([faded] { *faded = true; });
-    while (!*faded) co_await kiln::NextFrame{};
+    // At least one frame: the move may be asked for from inside an ad's or a
+    // button's callback, and a load made there, outside the frame, would
+    // destroy the caller under its own feet.
+    do co_await kiln::NextFrame{};
+    while (!*faded);
 
     const float loadStart = kiln::Time::realtimeSinceStartup();
     std::string scene = NAME_SCENE_ELIMINATION;
