@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/SdfText.h"
 
+#include "game/data/GameData.h"
 #include "game/hud/ThreeLayerText.h"
 #include "game/race/GameController.h"
 #include "game/tournament/TournamentManager.h"
@@ -57,6 +58,17 @@ TEST(ScreenInGameTest, PlaceTextsByFinishingPosition) {
     }
 }
 
+// The first show localises the texts again; the percentage must survive it.
+TEST(ScreenInGameTest, TheLastChanceTextShowsTheBonusPercentage) {
+    hudtest::InGameScreenRig rig;
+    rig.w.Begin();
+    rig.Show();
+    auto* text = ChildComponent<kiln::SdfText>(rig.Root(), "SafeArea/LastChance/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Last chance! +" + std::to_string(GameData::_pInstance()->_pLastChancePercentBonus()) + "% XP");
+    EXPECT_FALSE(Child(rig.Root(), "SafeArea/LastChance")->activeSelf());
+}
+
 // The intro has handed over to the screen (countdown and lives showing).
 void RunIntro(hudtest::RaceRig& race) {
     race.Begin();
@@ -90,6 +102,7 @@ TEST(ScreenInGameTest, TheLivesShowTheFallsHalfASecondLaterAndTheLastFallHidesTh
     player->_OnFell.Invoke(*player);   // the last life: out of the race
     EXPECT_TRUE(race.controller->_pIsGameOver());
     EXPECT_TRUE(lives->IsPlaying(ScreenInGame::LIVES_ANIM_NAME__HIDE));
+    EXPECT_FALSE(Child(race.screen.Root(), "SafeArea/DPad")->activeSelf()) << "no drag stick after the race";
     world.Step(Frames(1.0f));
     EXPECT_EQ(count->text(), "1") << "the last fall leaves the counter";
     EXPECT_FALSE(lives->IsPlaying(ScreenInGame::LIVES_ANIM_NAME__LOST_LIFE));
