@@ -175,6 +175,8 @@ void ScreenInGame::OnExitScreen() {
     if (DPad* dpad = _dpad.Get()) dpad->OnExitScreen();
     _onPlayerLostLife.Reset();
     _onGameOver.Reset();
+    // Leaving with an offer still open must not leave the game frozen.
+    if (_offerOpen) CloseOffer(nullptr);
 }
 
 void ScreenInGame::OnCameraPanFinished() {

@@ -124,6 +124,14 @@ TEST(ScreenInGameTest, AQualifiedPlayerSeesTheWinBannerWithItsPlace) {
     EXPECT_TRUE(Child(race.screen.Root(), "SafeArea/Outcome/BannerWin")->activeSelf());
     EXPECT_FALSE(Child(race.screen.Root(), "SafeArea/Outcome/BannerLose")->activeSelf());
     EXPECT_EQ(ChildComponent<ThreeLayerText>(race.screen.Root(), "SafeArea/Outcome/BannerWin/Place")->_pText(), "2nd Place!");
+
+    // No offer for a qualifier: the interstitial's turn (no ad service here), then the move.
+    ASSERT_TRUE(world.StepUntil([&] { return race.screen.screen->_pIsLeavingRace(); }, Frames(2.0f)));
+    EXPECT_FALSE(race.screen.screen->_pIsOfferOpen());
+    EXPECT_FLOAT_EQ(kiln::Time::timeScale(), 1.0f);
+    EXPECT_EQ(race.log.Count(LogType::Error, "No AdFacade instance"), 1);
+    ASSERT_TRUE(world.StepUntil([&] { return !race.screen.screen->_pIsLeavingRace(); }, Frames(3.0f)));
+    race.log.Count(LogType::Error, "\"EliminationScene\" is not in the build");
 }
 
 // An ad facade with one scripted adapter, as the boot scene has it.
