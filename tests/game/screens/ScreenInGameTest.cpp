@@ -211,7 +211,9 @@ TEST(ScreenInGameTest, TheSkipOfferFreezesTheRaceUntilAnsweredAndOnlyAWatchedVid
             if (ads) ads->Watch(c.answer == Answer::YesWatched);
             race.screen.w.world.Step(1);   // a video closed early is reported a frame later
         }
-        if (c.answer == Answer::YesWithoutAds) EXPECT_EQ(race.log.Count(LogType::Error, "No AdFacade instance"), 1);
+        if (c.answer == Answer::YesWithoutAds) {
+            EXPECT_EQ(race.log.Count(LogType::Error, "No AdFacade instance"), 1);
+        }
         EXPECT_FLOAT_EQ(kiln::Time::timeScale(), 1.0f);
         EXPECT_FALSE(Child(race.screen.Root(), "SafeArea/SkipLevel")->activeSelf());
         EXPECT_EQ(TournamentManager::_pDidPlayerQualify(), c.qualifies);
