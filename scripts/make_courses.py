@@ -22,6 +22,7 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CONTENT = os.path.join(ROOT, "content")
 RES = "Course"                       # resource folder of everything written here
+STEP = 0.01                          # drop from one floor piece to the next along the course
 WIDTH = 10.0                         # lane width of every segment
 LENGTH = 20.0                        # length of a segment along +z
 JUMP_AREA = 2                        # nav area "Jump": bots jump on these links
@@ -158,12 +159,18 @@ def floor(doc, parent, x0, x1, z0, z1, top, material, name="Floor"):
 
 
 def striped_floor(doc, parent, pal, z0, z1, top=0.0, x0=-WIDTH / 2, x1=WIDTH / 2, stripe=5.0):
-    """Floor in alternating pastel stripes, so motion reads at a glance."""
+    """One walkable slab drawn in alternating pastel stripes, so motion reads
+    at a glance. One collider for the whole run: a racer's rolling foot
+    catches on the edge where two boxes of the same height meet."""
+    doc.add("Floor", parent, pos=((x0 + x1) / 2, top - 0.5, (z0 + z1) / 2), scale=(x1 - x0, 1.0, z1 - z0),
+            comps=[C("BoxCollider"),
+                   C("NavMeshSourceGeometry", boxes=[{"center": [0, 0, 0], "size": [1, 1, 1]}], area=0)])
     z = z0
     i = 0
     while z < z1 - 1e-6:
         z2 = min(z + stripe, z1)
-        floor(doc, parent, x0, x1, z, z2, top, pal + ("_A" if i % 2 == 0 else "_B"))
+        visual(doc, "Stripe%d" % i, parent, ((x0 + x1) / 2, top - 0.5, (z + z2) / 2), (x1 - x0, 1.0, z2 - z),
+               pal + ("_A" if i % 2 == 0 else "_B"))
         z = z2
         i += 1
 
@@ -213,11 +220,12 @@ def seg_straight(doc, root, pal, hard):
 
 def seg_bend(side):
     def build(doc, root, pal, hard):
+        # Each piece a step lower than the one before, so no edge meets a foot head on.
         s = 8.0 * side
         floor(doc, root, -5, 5, 0, 8, 0, pal + "_A")
-        floor(doc, root, min(-5, -5 + s), max(5, 5 + s), 6, 14, 0, pal + "_B")
-        floor(doc, root, s - 5, s + 5, 12, LENGTH, 0, pal + "_A")
-        return s, 0.0, LENGTH
+        floor(doc, root, min(-5, -5 + s), max(5, 5 + s), 6, 14, -STEP, pal + "_B")
+        floor(doc, root, s - 5, s + 5, 12, LENGTH, -2 * STEP, pal + "_A")
+        return s, -2 * STEP, LENGTH
     return build
 
 
@@ -236,9 +244,9 @@ def ramp_piece(doc, root, pal, z0, z1, y0, y1, material=None, name="Ramp"):
 def seg_ramp(rise):
     def build(doc, root, pal, hard):
         floor(doc, root, -5, 5, 0, 3, 0, pal + "_A")
-        ramp_piece(doc, root, pal, 3, 17, 0, rise)
-        floor(doc, root, -5, 5, 17, LENGTH, rise, pal + "_A")
-        return 0.0, rise, LENGTH
+        ramp_piece(doc, root, pal, 3, 17, -STEP, rise - STEP)
+        floor(doc, root, -5, 5, 17, LENGTH, rise - 2 * STEP, pal + "_A")
+        return 0.0, rise - 2 * STEP, LENGTH
     return build
 
 
@@ -246,12 +254,12 @@ def seg_gap(doc, root, pal, hard):
     gaps = [(6.0, 8.0), (13.0, 15.0)] if hard else [(9.0, 11.0)]
     z = 0.0
     for i, (g0, g1) in enumerate(gaps):
-        floor(doc, root, -5, 5, z, g0, 0, pal + ("_A" if i % 2 == 0 else "_B"))
+        floor(doc, root, -5, 5, z, g0, -i * STEP, pal + ("_A" if i % 2 == 0 else "_B"))
         jump_links(doc, root, g0 - 0.7, g1 + 0.7, name="Gap%dLink" % i)
         visual(doc, "EdgeWarn%d" % i, root, (0, 0.01, g0 - 0.25), (WIDTH, 0.04, 0.5), "Yellow")
         z = g1
-    floor(doc, root, -5, 5, z, LENGTH, 0, pal + "_A")
-    return 0.0, 0.0, LENGTH
+    floor(doc, root, -5, 5, z, LENGTH, -len(gaps) * STEP, pal + "_A")
+    return 0.0, -len(gaps) * STEP, LENGTH
 
 
 def seg_sliding_blocks(doc, root, pal, hard):
@@ -311,6 +319,11 @@ def seg_spinning_logs(doc, root, pal, hard):
         log = doc.add("Log", m, euler=(0, -90, 0),
                       comps=[body(), C("CapsuleCollider", radius=radius, height=WIDTH, direction=0)])
         visual(doc, "Model", log, (0, 0, 0), (radius * 2, WIDTH / 2, radius * 2), "Wood", "Cylinder", euler=(0, 0, 90))
+        # Too high to walk over: the plan jumps it.
+        doc.add("LogBlock%d" % i, root, pos=(0, 0.25, z),
+                comps=[C("NavMeshSourceGeometry", boxes=[{"center": [0, 0, 0], "size": [WIDTH, 0.5, radius * 2]}],
+                         area=NOT_WALKABLE)])
+        jump_links(doc, root, z - 1.6, z + 1.6, name="Log%dLink" % i)
         for k, x in enumerate((-3.0, 0.0, 3.0)):
             visual(doc, "Band%d" % k, log, (x, 0, 0), (radius * 2.05, 0.2, radius * 2.05), "Red", "Cylinder",
                    euler=(0, 0, 90))
@@ -353,14 +366,14 @@ def seg_pushing_walls(doc, root, pal, hard):
 
 def seg_see_saws(doc, root, pal, hard):
     floor(doc, root, -5, 5, 0, 3, 0, pal + "_A")
-    floor(doc, root, -5, 5, 17, LENGTH, 0, pal + "_A")
+    floor(doc, root, -5, 5, 17, LENGTH, -2 * STEP, pal + "_A")
     nav_only(doc, "SeeSawWalkway", root, -5, 5, 3, 17, 0)
     count = 3 if hard else 2
     plank_w = WIDTH / count - 0.2
     for i in range(count):
         x = -WIDTH / 2 + (i + 0.5) * WIDTH / count
         size = (plank_w, 0.4, 13.6)        # clear of the floors, so a tipped end never catches on them
-        s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2, 10.0),
+        s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2 - STEP, 10.0),
                     comps=[body(kinematic=False, mass=20.0), C("BoxCollider", size=list(size)),
                            C("HingeJoint", anchor=[0, 0, 0], axis=[1, 0, 0])])
         pink = visual(doc, "ModelPink", s, (0, 0, 0), size, "Pink")
@@ -368,7 +381,7 @@ def seg_see_saws(doc, root, pal, hard):
         doc.component(s, C("SeeSaw", _color="Pink" if i % 2 == 0 else "Yellow", _modelPink=ref(pink),
                            _modelYellow=ref(yellow), _seeSawRigidbody=ref(s, "Rigidbody")))
         visual(doc, "Pivot%d" % i, root, (x, -0.9, 10.0), (0.8, 1.0, 0.8), "Grey", "Cylinder")
-    return 0.0, 0.0, LENGTH
+    return 0.0, -2 * STEP, LENGTH
 
 
 def seg_doors(doc, root, pal, hard):
@@ -456,33 +469,30 @@ def seg_spring_ledge(doc, root, pal, hard):
     return 0.0, rise, LENGTH
 
 
-def seg_ball_slope(doc, root, pal, hard):
-    """Racers climb a slope while balls roll down it: chutes at the sides of
-    the top push each ball into the lane, where it rolls down at them."""
-    rise = 3.0
-    floor(doc, root, -5, 5, 0, 2, 0, pal + "_A")
-    ramp_piece(doc, root, pal, 2, 18, 0, rise)
-    floor(doc, root, -5, 5, 18, LENGTH, rise, pal + "_A")
-    sides = (-1, 1) if hard else (1,)
-    for i, side in enumerate(sides):
-        sp = doc.add("BallSpawner%d" % i, root, pos=(side * 7.5, rise, 18.6))
+def seg_ball_alley(doc, root, pal, hard):
+    """Balls from chutes at the side roll across the lane: dodge them."""
+    striped_floor(doc, root, pal, 0, LENGTH)
+    spots = [(5.0, -1), (10.0, 1), (15.0, -1)] if hard else [(7.0, 1), (14.0, -1)]
+    for i, (z, side) in enumerate(spots):
+        sp = doc.add("BallSpawner%d" % i, root, pos=(side * 8.5, 0, z))
         start = doc.add("SpawnPoint", sp)
-        end = doc.add("PushOutEnd", sp, pos=(-side * 4.5, 0, 0))
-        doc.component(sp, C("BallSpawner", _speed=2.0, _spawnInterval=3.5 if hard else 5.0,
-                            _spawnTimeOffset=round(1.0 + i * 1.75, 3), _ballPrefab={"asset": BALL},
+        end = doc.add("PushOutEnd", sp, pos=(-side * 3.0, 0, 0))
+        doc.component(sp, C("BallSpawner", _speed=3.0, _spawnInterval=3.0 if hard else 4.5,
+                            _spawnTimeOffset=round(0.5 + i * 1.3, 3), _ballPrefab={"asset": BALL},
                             _spawnPoint=ref(start, "Transform"), _pushOutEndPoint=ref(end, "Transform")))
-        visual(doc, "ChuteFloor%d" % i, root, (side * 7.5, rise - 0.25, 18.6), (4.0, 0.5, 3.6), "Red")
-        visual(doc, "ChuteHood%d" % i, root, (side * 7.5, rise + 3.4, 18.6), (4.0, 0.3, 3.6), "White")
-    return 0.0, rise, LENGTH
+        visual(doc, "ChuteFloor%d" % i, root, (side * 7.5, -0.25, z), (5.0, 0.5, 3.6), "Red")
+        visual(doc, "ChuteHood%d" % i, root, (side * 7.5, 3.4, z), (5.0, 0.3, 3.6), "White")
+        visual(doc, "ChuteBack%d" % i, root, (side * 10.1, 1.6, z), (0.3, 3.4, 3.6), "Red")
+    return 0.0, 0.0, LENGTH
 
 
 SEGMENTS = {
     "Straight": seg_straight, "BendLeft": seg_bend(-1), "BendRight": seg_bend(1),
-    "RampUp": seg_ramp(3.0), "RampDown": seg_ramp(-3.0), "Gap": seg_gap,
+    "RampUp": seg_ramp(1.5), "RampDown": seg_ramp(-1.5), "Gap": seg_gap,
     "SlidingBlocks": seg_sliding_blocks, "Spinners": seg_spinners, "SwingingBalls": seg_swinging_balls,
     "SpinningLogs": seg_spinning_logs, "GroundPoles": seg_ground_poles, "PushingWalls": seg_pushing_walls,
     "SeeSaws": seg_see_saws, "Doors": seg_doors, "PathBlockers": seg_path_blockers, "Slime": seg_slime,
-    "Springs": seg_springs, "SpringLedge": seg_spring_ledge, "BallSlope": seg_ball_slope,
+    "Springs": seg_springs, "SpringLedge": seg_spring_ledge, "BallAlley": seg_ball_alley,
 }
 
 # ---------------------------------------------------------------------------
@@ -593,19 +603,19 @@ STAGES = {
         "PushingWalls+",
     ],
     "Ballmageddon": [
-        "BallSlope | Straight",
-        "Straight SwingingBalls | BallSlope RampDown",
-        "BallSlope SwingingBalls | RampDown BendRight | BallSlope+",
-        "SwingingBalls BallSlope+ | RampDown SwingingBalls+ | BendLeft BallSlope | SwingingBalls+",
-        "BallSlope+ SwingingBalls+ | RampDown BallSlope+ | SwingingBalls+ BendRight | BallSlope+ RampDown "
+        "BallAlley | Straight",
+        "Straight SwingingBalls | BallAlley RampDown",
+        "BallAlley SwingingBalls | RampDown BendRight | BallAlley+",
+        "SwingingBalls BallAlley+ | RampDown SwingingBalls+ | BendLeft BallAlley | SwingingBalls+",
+        "BallAlley+ SwingingBalls+ | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley+ RampDown "
         "SwingingBalls+",
     ],
     "StickySlopes": [
         "Slime | Straight",
-        "Straight Slime | RampUp Springs",
-        "Slime RampUp | Springs Slime | BendLeft",
-        "Slime+ RampUp | SpringLedge Slime | RampDown Springs+ | Slime+",
-        "Slime+ SpringLedge | RampDown Slime+ | Springs+ RampUp | Slime+ BendLeft SpringLedge",
+        "Straight Slime | RampDown Springs",
+        "Slime RampDown | Springs Slime | BendLeft",
+        "Slime+ RampDown | SpringLedge Slime | RampDown Springs+ | Slime+",
+        "Slime+ SpringLedge | RampDown Slime+ | Springs+ RampDown | Slime+ BendLeft SpringLedge",
     ],
     "LoggersSprint": [
         "SpinningLogs | Straight",
@@ -671,7 +681,8 @@ def build_scene(tournament, stage_index, segments, exits):
     start = doc.nest("%s/%s/StartArea" % (RES, pal), "StartArea", course, (0, 0, -START_LENGTH))
     doc.add("GameController", comps=[C("GameController", _skipIntro=False, _startingGrid=ref(start, "StartingGrid"),
                                        _introCamSpeed=20.0)])
-    x = y = z = 0.0
+    x = z = 0.0
+    y = -STEP
     lowest = 0.0
     for i, (kind, hard, checkpoint) in enumerate(segments):
         if checkpoint:
@@ -679,7 +690,7 @@ def build_scene(tournament, stage_index, segments, exits):
         name = "%02d_%s" % (i, template_name(kind, hard))
         doc.nest("%s/%s/%s" % (RES, pal, template_name(kind, hard)), name, course, (x, y, z))
         dx, dy, dz = exits[(kind, hard)]
-        x, y, z = x + dx, y + dy, z + dz
+        x, y, z = x + dx, y + dy - STEP, z + dz
         lowest = min(lowest, y)
     doc.nest("%s/%s/FinishArea" % (RES, pal), "FinishArea", course, (x, y, z))
     assert lowest > -20.0, "a course must stay well above the kill height"
