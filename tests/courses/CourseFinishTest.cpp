@@ -12,6 +12,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -127,7 +129,18 @@ StageResult RunStage(const std::string& stage) {
                 w.since = now;
             } else if (!w.reported && now - w.since >= STUCK_SECONDS) {
                 w.reported = true;
-                result.stuck.push_back(c->gameObject().name() + " near " + Where(w.anchor));
+                // What the racer was doing there, for whoever looks into it.
+                const auto* input = dynamic_cast<const CharacterInput*>(c->_pInput());
+                const kiln::Vector2 stick = input ? input->_pJoystick() : kiln::Vector2();
+                const kiln::Rigidbody* torso = c->_pTorsoRigidbody();
+                const float upright = torso ? (torso->rotation() * kiln::Vector3::up()).y : 1.0f;
+                char state[128];
+                std::snprintf(state, sizeof state, " (stick %.1f, %.1f; upright %.2f; %s)", stick.x, stick.y, upright,
+                              c->_pIsGrounded() ? "grounded" : "not grounded");
+                std::string touching;
+                for (const kiln::Collider* other : kiln::Physics::OverlapSphere(p + kiln::Vector3{0, 0.6f, 0}, 1.2f))
+                    if (Character::GetCharacter(other) != c) touching += " " + other->gameObject().name();
+                result.stuck.push_back(c->_pName() + " near " + Where(w.anchor) + state + " touching:" + touching);
             }
         }
         if (trace && static_cast<int>(now * 50.0f + 0.5f) % 250 == 0) {   // every 5 s
