@@ -6,6 +6,7 @@
 #include "engine/test/World.h"
 #include "engine/ui/Text.h"
 
+#include "foundation/defines/GlobalDefines.h"
 #include "game/inventory/InventoryValue.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(ControllerInventoryTest, TheValueTextChangesOnlyWithItsCount) {
     EXPECT_EQ(text->text(), "0");
     ControllerInventory::_pInstance()->Add(Item::GEM, 5);
     world.Step(1);
-    EXPECT_EQ(text->text(), "5");
+    EXPECT_EQ(text->text(), GameDefines::GlobalDefines::DoubleToFormattedString(5));
     text->SetText("untouched");
     world.Step(3);
     EXPECT_EQ(text->text(), "untouched");   // the count did not change
