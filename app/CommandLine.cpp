@@ -16,7 +16,9 @@ const char* CommandLine::Usage() {
            "  --headless        run without a window or sound (the default without a display)\n"
            "  --frames N        stop after N frames\n"
            "  --seed N          seed of the random source (default 0)\n"
-           "  --scene NAME      first scene to load (default Boot)\n"
+           "  --scene NAME      first scene to load (default Boot); a stage scene runs as that\n"
+           "                    stage of its tournament and prints one result line\n"
+           "  --autoplay        a bot drives the player's racer\n"
            "  --data-dir DIR    where the preference store and logs live\n"
            "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
            "                    or when the game quits); needs a window: a headless run\n"
@@ -37,6 +39,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         };
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
         } else if (a == "--headless") {
             cl.headless = true;
             cl.headlessGiven = true;

@@ -11,6 +11,7 @@ struct CommandLine {
     bool headless = false;
     bool headlessGiven = false;
     bool help = false;
+    bool autoplay = false;          // a bot drives the player's racer (with --scene STAGE: one stage)
     long long frames = -1;          // -1: until the game quits
     std::uint32_t seed = 0;
     std::string dataDir;

@@ -11,12 +11,15 @@
 #include "devtools/logging/DebugLogSerializer.h"
 #include "engine/core/GameObject.h"
 #include "foundation/init/InitialisationFacade.h"
+#include "game/autoplay/StageAutoplay.h"
+#include "game/race/GameController.h"
 #include "game/screens/ScreenHelper.h"
 
 #include <SDL.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
 
     // Tournament stages load behind the loading screen.
     ScreenHelper::InstallAsTournamentStageLoader();
+    GameController::InstallAsTournamentStartHook();
 
     auto input = std::make_shared<kiln::SdlInputSource>();
     input->SetFocusCallback([](bool focused) { kiln::Application::NotifyFocus(focused); });
@@ -89,7 +93,19 @@ int main(int argc, char** argv) {
 
     // Show the start-up jobs as they start and finish.
     InitialisationFacade::SetLogJobs(true);
-    if (!kiln::SceneManager::LoadScene(options.scene)) {
+    // A stage scene runs as one stage of its tournament and reports one line.
+    eTournament stageTournament = eTournament::WallDash;
+    int stageIndex = 0;
+    const bool stageRun = StageAutoplay::FindStage(options.scene, stageTournament, stageIndex);
+    if (options.autoplay && !stageRun)
+        kiln::Debug::LogWarning("hatdash: --autoplay drives one stage here: give --scene with a stage scene of GameData");
+    if (stageRun) {
+        if (!StageAutoplay::Begin(options.scene, options.autoplay, options.seed)) {
+            kiln::Engine::Shutdown();
+            kiln::Window::Close();
+            return 1;
+        }
+    } else if (!kiln::SceneManager::LoadScene(options.scene)) {
         kiln::Debug::LogError("hatdash: the scene '" + options.scene + "' could not be loaded");
         kiln::Engine::Shutdown();
         kiln::Window::Close();
@@ -104,7 +120,8 @@ int main(int argc, char** argv) {
     bool screenshotWritten = false;
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         double dt = kHeadlessFrame;
-        if (!headless) {
+        // An autoplayed stage keeps the simulated clock in a window too, so its line repeats.
+        if (!headless && !(stageRun && options.autoplay)) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -120,8 +137,25 @@ int main(int argc, char** argv) {
         if (kiln::Application::quitRequested()) break;
     }
 
+    // Read before Shutdown destroys the driver.
+    std::optional<StageAutoplay::Result> stageResult;
+    bool stageDone = false;
+    if (const StageAutoplay* driver = StageAutoplay::_pInstance()) {
+        stageDone = driver->_pIsDone();
+        stageResult = driver->_pResult();
+    }
     kiln::Engine::Shutdown();
     kiln::Window::Close();
+    if (stageRun) {
+        if (!stageResult) {
+            std::fprintf(stderr, stageDone ? "hatdash: the stage '%s' could not run (see the log)\n"
+                                           : "hatdash: the stage '%s' did not end within the frames given\n",
+                         options.scene.c_str());
+            return 1;
+        }
+        std::printf("%s\n", stageResult->ToLine().c_str());
+        std::fflush(stdout);
+    }
     if (!options.screenshot.empty()) {
         if (!screenshotWritten) {
             std::fprintf(stderr, "hatdash: no screenshot was written to '%s'\n", options.screenshot.c_str());

@@ -191,7 +191,19 @@ void Character::SetUpModel() {
     kiln::platform::HumanoidRagdoll* ragdoll = nullptr;
     kiln::SkinnedMeshRenderer* renderer = nullptr;
     kiln::Behaviour* spine = nullptr;
-    holder->TrySetupCharacterModel(animator, ragdoll, renderer, spine);
+    if (!holder->TrySetupCharacterModel(animator, ragdoll, renderer, spine)) {
+        // The racer still races, unseen; the template needs fixing.
+        kiln::Debug::LogError("[Character] Awake: " + gameObject().name() + ": the model holder '" +
+                                  holder->gameObject().name() + "' has no model variant in _models; racing without a model",
+                              this);
+    } else if (kiln::GameObject* model = holder->_pChosenModel()) {
+        // Each variant may carry its own face on its own head.
+        if (CharacterFace* face = model->GetComponentInChildren<CharacterFace>(true)) _face = face;
+        if (!animator)
+            kiln::Debug::LogWarning("[Character] Awake: " + gameObject().name() + ": model '" + model->name() +
+                                        "' has no Animator; it will not animate",
+                                    this);
+    }
     _animator = animator;
     _ragdoll = ragdoll;
     _renderer = renderer;

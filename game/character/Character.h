@@ -58,7 +58,10 @@ class ICharacterSpine;
 ///  - the model's spine is a kiln::Behaviour implementing ICharacterSpine.
 ///
 /// Fields are template data; the model holder, face, trophy and overhead
-/// marker are expected in every template (a warning names a missing one).
+/// marker are expected in every template (a warning names a missing one; a
+/// model holder without any model variant is an error, and the racer then
+/// races without a model). A model variant that carries its own CharacterFace
+/// (on its head) replaces `_face` once it is chosen.
 /// Main thread only; times are game time unless noted.
 class Character final : public kiln::Behaviour {
     KILN_COMPONENT(Character, kiln::Behaviour);

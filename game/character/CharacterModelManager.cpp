@@ -19,12 +19,15 @@ bool CharacterModelManager::TrySetupCharacterModel(kiln::Animator*& outAnimator,
     outRagdoll = nullptr;
     outRenderer = nullptr;
     outSpine = nullptr;
-    if (_models.empty()) return false;
-    const int chosen = kiln::Random::Range(0, static_cast<int>(_models.size()));
-    for (int i = 0; i < static_cast<int>(_models.size()); ++i)
-        if (kiln::GameObject* model = _models[i].Get()) model->SetActive(i == chosen);
-    kiln::GameObject* model = _models[chosen].Get();
-    if (!model) return true;
+    // An entry left unset or destroyed is no model: pick among the others.
+    std::vector<kiln::GameObject*> present;
+    for (const kiln::Ref<kiln::GameObject>& ref : _models)
+        if (kiln::GameObject* model = ref.Get()) present.push_back(model);
+    if (present.empty()) return false;
+    const int chosen = kiln::Random::Range(0, static_cast<int>(present.size()));
+    for (int i = 0; i < static_cast<int>(present.size()); ++i) present[static_cast<std::size_t>(i)]->SetActive(i == chosen);
+    kiln::GameObject* model = present[static_cast<std::size_t>(chosen)];
+    _chosenModel = kiln::Ref<kiln::GameObject>(model);
     outAnimator = model->GetComponent<kiln::Animator>();
     outRagdoll = model->GetComponent<kiln::platform::HumanoidRagdoll>();
     outRenderer = model->GetComponentInChildren<kiln::SkinnedMeshRenderer>(true);
@@ -36,3 +39,5 @@ bool CharacterModelManager::TrySetupCharacterModel(kiln::Animator*& outAnimator,
     }
     return true;
 }
+
+kiln::GameObject* CharacterModelManager::_pChosenModel() const { return _chosenModel.Get(); }

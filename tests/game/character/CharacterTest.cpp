@@ -3,6 +3,7 @@
 #include "game/character/CharacterFace.h"
 #include "game/character/CharacterFoot.h"
 #include "game/character/CharacterHatBehaviour.h"
+#include "game/character/CharacterModelManager.h"
 #include "game/character/ICharacterInput.h"
 #include "game/character/IRespawnPoint.h"
 
@@ -456,6 +457,43 @@ TEST(CharacterTest, WearingAHatShowsOnlyThatHat) {
     racer.character->_pHat(eHat::None);
     EXPECT_FALSE(hats[0]->activeSelf());
     EXPECT_FALSE(hats[1]->activeSelf());
+}
+
+// A template whose model holder lists no usable model: one error naming the
+// racer, and it still races (unseen) instead of taking the stage down.
+TEST(CharacterTest, AModelHolderWithoutModelsIsOneErrorAndTheRacerStillRuns) {
+    struct Case {
+        const char* name;
+        bool destroyedEntry;
+    };
+    const Case cases[] = {{"empty list", false}, {"only a destroyed model", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kiln::test::World world;
+        physics_test::Ground(world);
+        kiln::test::LogCapture log;
+        Racer racer = MakeRacer(world, {0, 0, 0}, "Racer", [&](kiln::GameObject& go) {
+            kiln::GameObject& holderObject = world.CreateObject("Models");
+            holderObject.transform().SetParent(&go.transform(), false);
+            auto* holder = holderObject.AddComponent<CharacterModelManager>();
+            kiln::Json models = kiln::Json::array();
+            if (c.destroyedEntry) {
+                kiln::GameObject& gone = world.CreateObject("Gone");
+                models.push_back(RefTo(gone));
+                kiln::DestroyImmediate(&gone);
+            }
+            std::string error;
+            EXPECT_TRUE(kiln::Reflection::SetField(*holder, "_models", models, &error)) << error;
+            EXPECT_TRUE(kiln::Reflection::SetField(*go.GetComponent<Character>(), "_characterModelManager", RefTo(*holder), &error))
+                << error;
+        });
+        EXPECT_EQ(log.Count(kiln::LogType::Error, "[Character] Awake: Racer: the model holder 'Models' has no model variant"), 1);
+        StepSeconds(world, 0.5f);
+        racer.input->stick = {0, 1};
+        StepSeconds(world, 1.5f);
+        EXPECT_GT(racer.character->transform().position().z, 3.0f);
+        EXPECT_EQ(log.Count(kiln::LogType::Error), 1);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "game/debug/CharacterLineup.h"
+
+#include "engine/core/FieldCodec.h"
+
+#include "game/character/Character.h"
+#include "game/data/GameData.h"
+
+void CharacterLineup::Reflect(kiln::TypeBuilder<CharacterLineup>& type) { (void)type; }
+
+void CharacterLineup::Start() {
+    constexpr int kHats = static_cast<int>(eHat::VisorCap) + 1;
+    constexpr int kSkins = static_cast<int>(eSkin::Blue);
+    const GameData* data = GameData::_pInstance();
+    int i = 0;
+    for (const kiln::Ref<Character>& ref : Character::_pAllCharacters()) {
+        Character* character = ref.Get();
+        if (!character) continue;
+        const auto hat = static_cast<eHat>(i % kHats);
+        character->_pHat(hat);
+        character->_pName(GameEnums::NameOf(hat));
+        if (data) character->_pColor(data->GetSkinData(static_cast<eSkin>(i % kSkins + 1))._color);
+        if (i % 3 == 1) character->Dance(0.5f);
+        if (i % 6 == 2) character->Sulk();
+        ++i;
+    }
+}

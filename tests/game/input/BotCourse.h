@@ -1,0 +1,116 @@
+#pragma once
+
+// A bot as the bot template builds it (a capsule torso, a nav mesh agent, the
+// bots' input driving a Character) and small nav-meshed courses for it:
+// floors that are both physics boxes and nav mesh geometry.
+
+#include "game/character/Character.h"
+#include "game/character/CharacterFace.h"
+#include "game/input/AIInput.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSourceGeometry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/OffMeshLink.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/test/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bot_test {
+
+inline kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
+
+template <class T>
+void Set(T& component, const std::string& field, const kiln::Json& value) {
+    std::string error;
+    EXPECT_TRUE(kiln::Reflection::SetField(component, field, value, &error)) << field << ": " << error;
+}
+
+/// A floor box whose top face is at y = 0: solid for physics, walkable for the nav mesh.
+inline void AddFloor(kiln::test::World& world, kiln::Vector3 centre, kiln::Vector3 size) {
+    kiln::GameObject& go = world.CreateObject("Floor");
+    go.transform().SetPosition({centre.x, -0.5f, centre.z});
+    go.AddComponent<kiln::BoxCollider>()->SetSize({size.x, 1.0f, size.z});
+    go.AddComponent<kiln::NavMeshSourceGeometry>()->AddBox({}, {size.x, 1.0f, size.z});
+}
+
+inline void AddSurface(kiln::test::World& world) { world.CreateObject("Surface").AddComponent<kiln::NavMeshSurface>(); }
+
+/// A link from `from` to `to` in `area`.
+inline kiln::OffMeshLink& AddLink(kiln::test::World& world, kiln::Vector3 from, kiln::Vector3 to, int area) {
+    kiln::GameObject& start = world.CreateObject("LinkStart");
+    start.transform().SetPosition(from);
+    kiln::GameObject& end = world.CreateObject("LinkEnd");
+    end.transform().SetPosition(to);
+    auto* link = world.CreateObject("Link").AddComponent<kiln::OffMeshLink>();
+    link->SetStartTransform(&start.transform());
+    link->SetEndTransform(&end.transform());
+    link->SetArea(area);
+    return *link;
+}
+
+/// The finish line the bots head for.
+inline void AddFinish(kiln::test::World& world, kiln::Vector3 position) {
+    kiln::GameObject& go = world.CreateObject("Finish");
+    go.transform().SetPosition(position);
+    Character::_pFinishLine(&go.transform());
+}
+
+struct Bot {
+    Character* character = nullptr;
+    AIInput* input = nullptr;
+    kiln::NavMeshAgent* agent = nullptr;
+    kiln::Rigidbody* torso = nullptr;
+};
+
+/// A bot standing at `position` with speed 5 and jump height 1; its input
+/// starts disabled, as the starting grid leaves it.
+inline Bot MakeBot(kiln::test::World& world, kiln::Vector3 position) {
+    kiln::GameObject& go = world.CreateObject("Bot");
+    go.SetActive(false);
+    go.transform().SetPosition(position);
+    auto* capsule = go.AddComponent<kiln::CapsuleCollider>();
+    capsule->SetCenter({0, 1.0f, 0});
+    capsule->SetRadius(0.35f);
+    capsule->SetHeight(1.2f);
+    auto* torso = go.AddComponent<kiln::Rigidbody>();
+    torso->SetConstraints(kiln::RigidbodyConstraints::FreezeRotationX | kiln::RigidbodyConstraints::FreezeRotationZ);
+    auto* agent = go.AddComponent<kiln::NavMeshAgent>();
+    auto* input = go.AddComponent<AIInput>();
+    input->SetEnabled(false);
+
+    kiln::GameObject& faceObject = world.CreateObject("Face");
+    faceObject.transform().SetParent(&go.transform(), false);
+    auto* face = faceObject.AddComponent<CharacterFace>();
+    for (const char* field : {"_expressionAngry", "_expressionBlank", "_expressionHappy", "_expressionSad",
+                              "_expressionSuperSurprised", "_expressionSurprised"}) {
+        kiln::GameObject& e = world.CreateObject(field);
+        e.transform().SetParent(&faceObject.transform(), false);
+        Set(*face, field, RefTo(e));
+    }
+
+    auto* character = go.AddComponent<Character>();
+    const std::vector<std::pair<std::string, kiln::Json>> fields = {
+        {"_speed", 5.0f},         {"_jumpHeight", 1.0f},             {"_angularSpeed", 720.0f},
+        {"_acceleration", 10.0f}, {"_torsoRigidbody", RefTo(*torso)}, {"_input", RefTo(*input)},
+        {"_face", RefTo(*face)},
+    };
+    for (const auto& [field, value] : fields) Set(*character, field, value);
+    Set(*input, "_character", RefTo(*character));
+    Set(*input, "_navMeshAgent", RefTo(*agent));
+    go.SetActive(true);
+    return {character, input, agent, torso};
+}
+
+}  // namespace bot_test
