@@ -1,8 +1,11 @@
 #include "game/debug/CharacterLineup.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Time.h"
 
 #include "game/character/Character.h"
+#include "game/character/OverHeadMarker.h"
 #include "game/data/GameData.h"
 
 void CharacterLineup::Reflect(kiln::TypeBuilder<CharacterLineup>& type) { (void)type; }
@@ -23,4 +26,33 @@ void CharacterLineup::Start() {
         if (i % 6 == 2) character->Sulk();
         ++i;
     }
+}
+
+// After the markers' own first frame, which hides their indicators until a race starts.
+void CharacterLineup::Update() {
+    if (_markersShown) return;
+    _markersShown = true;
+    constexpr int kQualifying = 3;
+    int i = 0;
+    for (const kiln::Ref<Character>& ref : Character::_pAllCharacters()) {
+        Character* character = ref.Get();
+        if (!character) continue;
+        if (auto* marker = dynamic_cast<OverHeadMarker*>(character->_pOverHeadMarker())) {
+            marker->GameController_OnStartRace();
+            marker->ShowPosition(i, kQualifying);
+        }
+        ++i;
+    }
+}
+
+void CharacterLineup::FixedUpdate() {
+    if (kiln::Time::time() < _nextShove) return;
+    _nextShove = kiln::Time::time() + SHOVE_PERIOD;
+    int i = 0;
+    for (const kiln::Ref<Character>& ref : Character::_pAllCharacters()) {
+        Character* character = ref.Get();
+        if (character && i % 4 == 3) character->AddForce({_shoveSign * SHOVE_IMPULSE, 0, 0}, kiln::ForceMode::Impulse);
+        ++i;
+    }
+    _shoveSign = -_shoveSign;
 }

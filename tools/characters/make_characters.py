@@ -248,6 +248,7 @@ def write_png(rel, width, height, pixel_fn):
 
 SPINE_BONES = 4
 HIP_Y = 0.3
+MARKER_HEIGHT = 2.45  # above the tallest body with the tallest hat
 
 
 class Variant:
@@ -284,7 +285,7 @@ def egg(bottom, top, widest_y, widest_r, top_round=1.0, bottom_round=1.0):
 VARIANTS = [
     Variant("Round", 1.45, egg(0.08, 1.45, 0.62, 0.56, 1.15, 1.6), 2.0, 0.9, 0.78, 1.0),
     Variant("Tall", 1.78, egg(0.08, 1.78, 0.7, 0.44, 1.6, 1.8), 2.0, 1.2, 0.85, 0.86),
-    Variant("Chunky", 1.38, egg(0.08, 1.38, 0.55, 0.6, 2.2, 2.4), 3.2, 0.84, 0.72, 1.08),
+    Variant("Chunky", 1.38, egg(0.08, 1.38, 0.55, 0.6, 2.2, 2.4), 2.7, 0.84, 0.72, 1.08),
 ]
 
 
@@ -348,7 +349,6 @@ BLUE = hexcol("#5AB4F0")
 
 def face_shapes(expression):
     """2D shapes (x right, y up, metres on the face) as (kind, params, colour, layer)."""
-    eyes = []
     ex, ey = 0.11, 0.05
     s = []
     if expression == "Blank":
@@ -420,6 +420,7 @@ def face_mesh(v, expression):
     m = Mesh()
 
     def place(x, y, layer):
+        x, y = x * FACE_SCALE, y * FACE_SCALE
         ang = x / max(R, 0.1)
         rr = R + 0.012 + 0.004 * layer
         p = (rr * math.sin(ang), fy + y, rr * math.cos(ang))
@@ -455,6 +456,7 @@ def face_mesh(v, expression):
     return m.to_json()
 
 
+FACE_SCALE = 1.4  # big toy eyes
 EXPRESSIONS = ["Angry", "Blank", "Happy", "Sad", "SuperSurprised", "Surprised"]
 
 
@@ -702,8 +704,8 @@ def skull_px(x, y):
 
 def arrow_px(x, y):
     # A downward chevron with a white rim.
-    d_tri = max(abs(x - 0.5) * 1.3 + (y - 0.1) * 0.75 - 0.75, 0.1 - y)
-    inner = max(abs(x - 0.5) * 1.3 + (y - 0.18) * 0.75 - 0.6, 0.22 - y)
+    d_tri = max(abs(x - 0.5) * 1.3 + (0.9 - y) * 0.75 - 0.75, y - 0.9)
+    inner = max(abs(x - 0.5) * 1.3 + (0.82 - y) * 0.75 - 0.6, y - 0.78)
     col = over((0, 0, 0, 0), (*hexcol("#FFFFFF")[:3], smooth(d_tri * 0.7)))
     col = over(col, (*hexcol("#FFCC1F")[:3], smooth(inner * 0.7)))
     return col
@@ -927,7 +929,7 @@ def mesh_object(mesh, material):
 
 SPINE_PARAMS = {
     "_length": 0.9, "_radius": 0.22, "_mass": 1.0, "_bounce": 0.1, "_friction": 0.2,
-    "_stiffSpringCoeff": 3.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
+    "_stiffSpringCoeff": 12.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
     "_lengthDampingCoeffScale": 0.06, "_nodeCount": SPINE_BONES,
 }
 
@@ -973,7 +975,7 @@ def add_model(t, holder, v):
     }}])
     t.component(model, {"type": "Animator", "fields": {"controller": {"asset": f"{RES}/Animation/{v.name}/Character"}}})
     t.component(model, {"type": "PenguinPhysics", "fields": {
-        "_spineParams": params, "_velocityDampingCoeff": 0.35, "_standUpSpringCoeff": 6.0,
+        "_spineParams": params, "_velocityDampingCoeff": 0.35, "_standUpSpringCoeff": 24.0,
         "_standUpDampingCoeffScale": 0.1, "_timeStep": 0.005,
         "_spineTransforms": [ref(b, "Transform") for b in bones]}})
     return model
@@ -997,7 +999,7 @@ def character_template(kind):
                 euler=(8, 0, 0))
     marker = t.nested(f"{RES}/OverHeadMarker", root, {
         # A canvas element's place comes from its RectTransform, not its Transform.
-        "components": {"RectTransform": {"anchoredPosition": [0, 2.55]},
+        "components": {"RectTransform": {"anchoredPosition": [0, MARKER_HEIGHT]},
                        "OverHeadMarker": {"_character": ref(root, "Character")}}})
 
     body = {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "angularDrag": 0.5, "constraints": 80,
@@ -1031,33 +1033,33 @@ def marker_template():
         {"type": "RectTransform", "fields": {"sizeDelta": [260, 150], "pivot": [0.5, 0.0]}},
         {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 5}},
         {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False, "blocksRaycasts": False}},
-    ], scale=(0.01, 0.01, 0.01))
+    ], scale=(0.0065, 0.0065, 0.0065))
     plate = t.add("NamePlate", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 0], "sizeDelta": [230, 44]}},
+                                             "anchoredPosition": [0, 0], "sizeDelta": [210, 46]}},
         {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Pill"}, "type": "Sliced", "color": [0.08, 0.08, 0.12, 0.55],
                                      "raycastTarget": False}}])
     name = t.add("Name", plate, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Text", "fields": {"text": "Racer", "fontSize": 30, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Text", "fields": {"text": "Racer", "fontSize": 32, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
                                     "raycastTarget": False}}])
     ind = t.add("PositionIndicators", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 48], "sizeDelta": [70, 56]}},
+                                             "anchoredPosition": [0, 52], "sizeDelta": [68, 68]}},
         {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False, "blocksRaycasts": False}}])
     crown = t.add("Crown", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Crown"}, "preserveAspect": True, "raycastTarget": False}}])
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Crown"}, "raycastTarget": False}}])
     skull = t.add("Skull", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Skull"}, "preserveAspect": True, "raycastTarget": False}}])
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Skull"}, "raycastTarget": False}}])
     pos = t.add("Position", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [90, 0]}},
         {"type": "Text", "fields": {"text": "#2", "fontSize": 40, "alignment": "MiddleCenter",
                                     "color": [1, 1, 1, 1], "raycastTarget": False}}])
     arrow = t.add("Arrow", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 104], "sizeDelta": [46, 40]}},
+                                             "anchoredPosition": [0, 128], "sizeDelta": [52, 44]}},
         {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Arrow"}, "raycastTarget": False}}])
     t.component(root, {"type": "OverHeadMarker", "fields": {
         "_txtName": ref(name, "Text"), "_txtPosition": ref(pos, "Text"), "_imgArrow": ref(arrow, "Image"),

@@ -90,7 +90,7 @@ TEST(CharacterTemplatesTest, ThePlayerTemplateBuildsAWholeRacerInEveryVariant) {
         EXPECT_GT(spine->GetSectionAxis(spine->_pSectionCount() - 1).y, 0.9f) << "a racer at rest stands upright";
         const float markerHeight =
             character->_pOverHeadMarker()->transform().position().y - character->transform().position().y;
-        EXPECT_NEAR(markerHeight, 2.55f, 0.01f) << "the marker floats over the tallest hat";
+        EXPECT_NEAR(markerHeight, 2.45f, 0.01f) << "the marker floats over the tallest hat";
         EXPECT_EQ(log.Count(kiln::LogType::Error), 0) << log.Dump();
         EXPECT_EQ(log.Count(kiln::LogType::Warning), 0) << log.Dump();
     }
