@@ -5,6 +5,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -73,12 +74,21 @@ TournamentAutoplay* TournamentAutoplay::Begin(int tournaments, std::uint32_t see
     driver->_seed = seed;
     driver->_input = std::move(input);
     Instance() = kiln::Ref<TournamentAutoplay>(driver);
+    driver->Print(ProfileLine());
+    const kiln::Ref<TournamentAutoplay> self(driver);
+    driver->_sceneLoaded = kiln::SceneManager::sceneLoaded().Subscribe([self](kiln::Scene, kiln::LoadSceneMode) {
+        TournamentAutoplay* d = self.Get();
+        if (!d) return;
+        ++d->_scenesLoaded;
+        kiln::Random::InitState(d->_seed ^ (d->_scenesLoaded * 0x9E3779B9u));
+    });
     return driver;
 }
 
 TournamentAutoplay* TournamentAutoplay::_pInstance() { return Instance().Get(); }
 
 void TournamentAutoplay::OnDestroy() {
+    _sceneLoaded.Reset();
     _gameOver.Reset();
     _hatUnlocked.Reset();
     _skinUnlocked.Reset();
@@ -234,6 +244,12 @@ void TournamentAutoplay::OnGameOver() {
     }
 }
 
+std::string TournamentAutoplay::ProfileLine() {
+    return "profile level=" + std::to_string(PlayerData::_pPlayerLevel()) + " xp=" + std::to_string(PlayerData::_pXp()) +
+           " hat=" + GameEnums::NameOf(PlayerData::_pHat()) + " skin=" + GameEnums::NameOf(PlayerData::_pSkin()) +
+           " first=" + (PlayerData::_pIsFirstPlay() ? "yes" : "no");
+}
+
 void TournamentAutoplay::EndTournamentIfOver() {
     if (!_inTournament) return;
     _inTournament = false;
@@ -245,7 +261,8 @@ void TournamentAutoplay::EndTournamentIfOver() {
     Print("tournament name=" + GameEnums::NameOf(_tournament) + " reached=" + std::to_string(_stagesReached) + "/" +
           std::to_string(GameData::NUM_STAGES_PER_TOURNAMENT) + " result=" + (_won ? "won" : "out") +
           " xp=" + std::to_string(PlayerData::_pXp()) + " level=" + std::to_string(PlayerData::_pPlayerLevel()) +
-          " unlocks=" + (unlocks.empty() ? "none" : unlocks));
+          " unlocks=" + (unlocks.empty() ? "none" : unlocks) + " hat=" + GameEnums::NameOf(PlayerData::_pHat()) +
+          " skin=" + GameEnums::NameOf(PlayerData::_pSkin()));
 }
 
 void TournamentAutoplay::Finish(bool failed, const std::string& why) {

@@ -36,12 +36,15 @@ class ScriptedInputSource;
 ///    dip is closed.
 /// It prints one stage line per race (StageAutoplay::Result::ToLine) and one
 /// tournament line per tournament:
-///   "tournament name=NAME reached=S/5 result=won|out xp=X level=L unlocks=LIST"
-/// (xp and level are the profile's after the tournament; LIST is "none" or
-/// items such as "hat:Viking,skin:Yellow"). A tournament that takes longer
+///   "tournament name=NAME reached=S/5 result=won|out xp=X level=L unlocks=LIST hat=H skin=S"
+/// (xp, level, hat and skin are the profile's after the tournament; LIST is
+/// "none" or items such as "hat:Viking,skin:Yellow"), after a first line with
+/// the profile it found: "profile level=L xp=X hat=H skin=S first=yes|no". A tournament that takes longer
 /// than TOURNAMENT_TIME_LIMIT seconds of game time, or a screen that stays
 /// unchanged with nothing to press for STUCK_TIME_LIMIT, ends the run with
-/// an error (_pFailed). Main thread only.
+/// an error (_pFailed). The random source is seeded again from the seed at
+/// each scene load, so the run repeats even when start-up (network time,
+/// ads) takes a different number of frames. Main thread only.
 class TournamentAutoplay final : public kiln::Behaviour {
     KILN_COMPONENT(TournamentAutoplay, kiln::Behaviour);
 
@@ -73,6 +76,7 @@ private:
     void EndTournamentIfOver();
     void Finish(bool failed, const std::string& why);
     void Print(const std::string& line);
+    static std::string ProfileLine();
 
     std::shared_ptr<kiln::ScriptedInputSource> _input;
     int _tournamentsWanted = 1;
@@ -104,4 +108,6 @@ private:
     bool _handedToBot = false;
     float _raceStart = -1.0f;
     kiln::Subscription _gameOver;
+    kiln::Subscription _sceneLoaded;
+    std::uint32_t _scenesLoaded = 0;
 };

@@ -44,6 +44,12 @@ namespace PelkoEngine {
 /// warns "[InternetTime] GetInternetTime: Error: <error>" (or, for a missing
 /// or malformed Date header, "[InternetTime] GetInternetTime: No valid date
 /// header") and keeps the last time read. Fetches are not serialised.
+/// Failures in a row form a streak: only its first failure warns, and while
+/// it lasts the next fetch comes RETRY_DELAY_FIRST seconds after a failed
+/// one, doubling with each further failure up to the period (at least
+/// RETRY_DELAY_FIRST); the first success after a streak logs one message
+/// with the number of failed fetches. So a server that is down for good adds
+/// one warning to the log, not one per period.
 /// Main thread only.
 class InternetTime final : public kiln::Behaviour, public InitialisationProxy::ITarget {
     KILN_COMPONENT(InternetTime, kiln::Behaviour);
@@ -52,6 +58,10 @@ public:
     static constexpr std::string_view LOG_TAG = "[InternetTime] ";
     /// A public web server whose answers carry a Date header.
     static constexpr std::string_view DEFAULT_TIME_SERVER_URL = "http://example.com/";
+    static constexpr float RETRY_DELAY_FIRST = 5.0f;   // seconds after the first failed fetch of a streak
+
+    /// Failed fetches in a row (0 after a success).
+    int _pFailureStreak() const { return _failureStreak; }
 
     static void Reflect(kiln::TypeBuilder<InternetTime>& type);
 
@@ -103,10 +113,13 @@ private:
     void GetInternetTime(std::function<void()> onComplete);
     void RequestServerTimeSync();
     kiln::Routine FetchRoutine(std::function<void()> onComplete);
-    void ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime);
+    /// False when the header holds no usable time.
+    bool ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime);
+    void OnFetchEnded(bool succeeded, const std::string& warning);
 
     bool _isInitialised = false;
     float _serverTimeSyncTimer = 0.0f;
+    int _failureStreak = 0;
     bool _wantServerTimeSync = false;
     bool _hasValidCachedTimeData = false;
     DateTime _cachedDeviceTime{};
