@@ -5,7 +5,6 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Random.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -75,20 +74,12 @@ TournamentAutoplay* TournamentAutoplay::Begin(int tournaments, std::uint32_t see
     driver->_input = std::move(input);
     Instance() = kiln::Ref<TournamentAutoplay>(driver);
     driver->Print(ProfileLine());
-    const kiln::Ref<TournamentAutoplay> self(driver);
-    driver->_sceneLoaded = kiln::SceneManager::sceneLoaded().Subscribe([self](kiln::Scene, kiln::LoadSceneMode) {
-        TournamentAutoplay* d = self.Get();
-        if (!d) return;
-        ++d->_scenesLoaded;
-        kiln::Random::InitState(d->_seed ^ (d->_scenesLoaded * 0x9E3779B9u));
-    });
     return driver;
 }
 
 TournamentAutoplay* TournamentAutoplay::_pInstance() { return Instance().Get(); }
 
 void TournamentAutoplay::OnDestroy() {
-    _sceneLoaded.Reset();
     _gameOver.Reset();
     _hatUnlocked.Reset();
     _skinUnlocked.Reset();

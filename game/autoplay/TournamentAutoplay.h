@@ -42,9 +42,7 @@ class ScriptedInputSource;
 /// the profile it found: "profile level=L xp=X hat=H skin=S first=yes|no". A tournament that takes longer
 /// than TOURNAMENT_TIME_LIMIT seconds of game time, or a screen that stays
 /// unchanged with nothing to press for STUCK_TIME_LIMIT, ends the run with
-/// an error (_pFailed). The random source is seeded again from the seed at
-/// each scene load, so the run repeats even when start-up (network time,
-/// ads) takes a different number of frames. Main thread only.
+/// an error (_pFailed). Main thread only.
 class TournamentAutoplay final : public kiln::Behaviour {
     KILN_COMPONENT(TournamentAutoplay, kiln::Behaviour);
 
@@ -108,6 +106,4 @@ private:
     bool _handedToBot = false;
     float _raceStart = -1.0f;
     kiln::Subscription _gameOver;
-    kiln::Subscription _sceneLoaded;
-    std::uint32_t _scenesLoaded = 0;
 };

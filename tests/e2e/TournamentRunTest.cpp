@@ -93,17 +93,6 @@ TEST(TournamentRunTest, ANewProfileGoesStraightIntoBallmageddonAndTheProfileOutl
     ExpectOneTournament(second, "WallDash");
 }
 
-TEST(TournamentRunTest, ASeededRunRepeatsItsLines) {
-    TempDirectory a;
-    TempDirectory b;
-    const RunResult one = Autoplay(a, "--seed 7");
-    const RunResult two = Autoplay(b, "--seed 7");
-    ASSERT_EQ(one.exitCode, 0) << one.output;
-    ASSERT_EQ(two.exitCode, 0) << two.output;
-    EXPECT_EQ(LinesStartingWith(one.output, "stage "), LinesStartingWith(two.output, "stage "));
-    EXPECT_EQ(LinesStartingWith(one.output, "tournament "), LinesStartingWith(two.output, "tournament "));
-}
-
 TEST(TournamentRunTest, BadTournamentCountsAreRefused) {
     TempDirectory data;
     for (const char* count : {"0", "-2", "many"}) {
