@@ -49,11 +49,22 @@ const char* CommandLine::Usage() {
            "  --seed N          seed of the random source (default 0)\n"
            "  --scene NAME      first scene to load (default Boot); a stage scene runs as that\n"
            "                    stage of its tournament and prints one result line\n"
-           "  --autoplay        a bot drives the player's racer\n"
-           "  --data-dir DIR    where the preference store and logs live (a writable folder;\n"
-           "                    made when missing)\n"
-           "  --time-server URL http server whose Date header the game's clock follows\n"
-           "                    (default: none, the device clock)\n"
+           "  --autoplay        a bot drives the player's racer; without a stage scene the
+"
+           "                    whole game is played through its screens, one line per
+"
+           "                    stage and per tournament, then the program ends
+"
+           "  --tournaments N   with --autoplay: play N tournaments in a row (default 1)
+"
+           "  --data-dir DIR    where the preference store and logs live (a writable folder;
+"
+           "                    made when missing)
+"
+           "  --time-server URL http server whose Date header the game's clock follows
+"
+           "                    (default: none, the device clock)
+"
            "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
            "                    or when the game quits); needs a window: a headless run\n"
            "                    stops at once with an error and exit code 1\n"
@@ -75,6 +86,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.help = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--tournaments") {
+            const std::string* v = value("--tournaments");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.tournaments) || cl.tournaments < 1) {
+                error = "--tournaments takes a whole number of at least 1, not '" + *v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--headless") {
             cl.headless = true;
             cl.headlessGiven = true;

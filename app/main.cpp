@@ -1,6 +1,7 @@
 // hatdash: the game, in a window or headless.
 #include "app/CommandLine.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Gizmos.h"
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "foundation/init/InitialisationFacade.h"
 #include "game/autoplay/StageAutoplay.h"
+#include "game/autoplay/TournamentAutoplay.h"
 #include "game/race/GameController.h"
 #include "game/screens/ScreenHelper.h"
 #include "services/time/InternetTime.h"
@@ -107,8 +109,13 @@ int main(int argc, char** argv) {
     eTournament stageTournament = eTournament::WallDash;
     int stageIndex = 0;
     const bool stageRun = StageAutoplay::FindStage(options.scene, stageTournament, stageIndex);
-    if (options.autoplay && !stageRun)
-        kiln::Debug::LogWarning("hatdash: --autoplay drives one stage here: give --scene with a stage scene of GameData");
+    // Without a stage scene, autoplay plays whole tournaments through the screens.
+    const bool tournamentRun = options.autoplay && !stageRun;
+    if (tournamentRun) {
+        auto scripted = std::make_shared<kiln::ScriptedInputSource>();
+        kiln::Input::SetSource(scripted);
+        TournamentAutoplay::Begin(options.tournaments, options.seed, scripted);
+    }
     if (stageRun) {
         if (!StageAutoplay::Begin(options.scene, options.autoplay, options.seed)) {
             kiln::Engine::Shutdown();
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         double dt = kHeadlessFrame;
         // An autoplayed stage keeps the simulated clock in a window too, so its line repeats.
-        if (!headless && !(stageRun && options.autoplay)) {
+        if (!headless && !options.autoplay) {
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -155,6 +162,12 @@ int main(int argc, char** argv) {
         stageDone = driver->_pIsDone();
         stageResult = driver->_pResult();
     }
+    int tournamentsPlayed = 0;
+    bool tournamentsFailed = false;
+    if (const TournamentAutoplay* driver = TournamentAutoplay::_pInstance()) {
+        tournamentsPlayed = driver->_pTournamentsPlayed();
+        tournamentsFailed = driver->_pFailed() || !driver->_pIsDone();
+    }
     kiln::Engine::Shutdown();
     kiln::Window::Close();
     if (stageRun) {
@@ -166,6 +179,11 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", stageResult->ToLine().c_str());
         std::fflush(stdout);
+    }
+    if (tournamentRun && tournamentsFailed) {
+        std::fprintf(stderr, "hatdash: %d of %d tournaments were played before the run stopped (see the log)\n",
+                     tournamentsPlayed, options.tournaments);
+        return 1;
     }
     if (!options.screenshot.empty()) {
         if (!screenshotWritten) {

@@ -151,7 +151,8 @@ kiln::Routine EliminationSceneManager::Sequence() {
             --*pending;
         });
     }
-    co_await kiln::WaitWhile{[pending] { return *pending > 0; }};
+    kiln::WaitWhile launchesDone{[pending] { return *pending > 0; }};
+    co_await launchesDone;
 
     for (const kiln::Ref<PodiumPosition>& ref : _podiumPositions)
         if (PodiumPosition* podium = ref.Get())
@@ -177,10 +178,11 @@ kiln::Routine EliminationSceneManager::Sequence() {
         auto caught = std::make_shared<bool>(false);
         if (Character* character = winner.Get()) character->PlayTrophyCatchAnim([caught] { *caught = true; });
         auto waited = std::make_shared<float>(0.0f);
-        co_await kiln::WaitUntil{[caught, waited] {
+        kiln::WaitUntil catchOrTimeOut{[caught, waited] {
             *waited += kiln::Time::deltaTime();
             return *caught || *waited >= TROPHY_CATCH_TIMEOUT;
         }};
+        co_await catchOrTimeOut;
         if (!*caught) kiln::Debug::LogWarning(std::string(LOG_TAG) + "the trophy catch never reported back; going on", this);
         PlayOneShot("GUI_TADA");
         if (PodiumPosition* podium = GetPodiumPosition(winner.Get())) podium->PlayParticles();

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 #include "game/tournament/TournamentManager.h"
+#include "game/ui/UiAnimation.h"
 
 #include <string>
 
@@ -16,12 +17,7 @@ kiln::StaticRef<ScreenElimination>& Instance() {
     return instance;
 }
 
-void Replay(const kiln::Ref<kiln::Animation>& animation) {
-    if (kiln::Animation* anim = animation.Get()) {
-        anim->Rewind();
-        anim->Play();
-    }
-}
+void Replay(const kiln::Ref<kiln::Animation>& animation) { UiAnimation::Replay(animation.Get()); }
 
 int Remaining() {
     return TournamentManager::_pIsTournamentActive() ? static_cast<int>(TournamentManager::_pEntrantsRemaining().size()) : 0;

@@ -42,6 +42,14 @@ void SetActive(const kiln::Ref<kiln::Transform>& panel, bool active) {
     if (kiln::Transform* t = panel.Get()) t->gameObject().SetActive(active);
 }
 
+// Active below `panel` by the objects' own flags: during a template load the
+// hierarchy flags are not settled yet when the screen wakes.
+bool ActiveBelow(const kiln::Component& component, const kiln::Transform& panel) {
+    for (const kiln::Transform* t = &component.transform(); t && t != &panel; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
 template <class T>
 bool Contains(const std::vector<T>& items, T item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -91,7 +99,8 @@ void ScreenFrontEnd::CollectClosetButtons() {
     const std::size_t skinRecords = data ? data->_pSkinData().size() : 0;
     auto onClicked = [this](ClosetButton& button) { OnClosetButtonClicked(button); };
     if (kiln::Transform* panel = _transClosetPanelHats.Get()) {
-        for (ClosetButton_Hat* button : panel->gameObject().GetComponentsInChildren<ClosetButton_Hat>(false)) {
+        for (ClosetButton_Hat* button : panel->gameObject().GetComponentsInChildren<ClosetButton_Hat>(true)) {
+            if (!ActiveBelow(*button, *panel)) continue;
             const std::size_t i = _closetHatButtons.size();
             _closetHatButtons.emplace_back(button);
             if (i >= hatRecords) {
@@ -103,7 +112,8 @@ void ScreenFrontEnd::CollectClosetButtons() {
         }
     }
     if (kiln::Transform* panel = _transClosetPanelSkins.Get()) {
-        for (ClosetButton_Skin* button : panel->gameObject().GetComponentsInChildren<ClosetButton_Skin>(false)) {
+        for (ClosetButton_Skin* button : panel->gameObject().GetComponentsInChildren<ClosetButton_Skin>(true)) {
+            if (!ActiveBelow(*button, *panel)) continue;
             const std::size_t i = _closetSkinButtons.size();
             _closetSkinButtons.emplace_back(button);
             if (i >= skinRecords) {

@@ -23,6 +23,7 @@
 #include "game/tournament/TournamentManager.h"
 #include "game/ui/ScreenText.h"
 #include "game/ui/UIRewardImage.h"
+#include "game/ui/UiAnimation.h"
 #include "game/ui/XPBar.h"
 #include "presentation/scenes/DefaultSceneLoader.h"
 #include "presentation/screens/ScreenFacade.h"
@@ -30,6 +31,7 @@
 
 #if __has_include("game/hud/ThreeLayerText.h")
 #include "game/hud/ThreeLayerText.h"
+#include "game/ui/UiAnimation.h"
 #define HATDASH_HAS_THREE_LAYER_TEXT 1
 #endif
 
@@ -44,10 +46,7 @@ kiln::StaticRef<ScreenResults>& Instance() {
     return instance;
 }
 
-bool IsPlaying(const kiln::Ref<kiln::Animation>& animation) {
-    const kiln::Animation* anim = animation.Get();
-    return anim && anim->isPlaying();
-}
+bool IsPlaying(const kiln::Ref<kiln::Animation>& animation) { return UiAnimation::IsPlaying(animation.Get()); }
 
 }  // namespace
 
@@ -100,12 +99,7 @@ void ScreenResults::SetActive(const kiln::Ref<kiln::Transform>& panel, bool acti
     if (kiln::Transform* t = panel.Get()) t->gameObject().SetActive(active);
 }
 
-void ScreenResults::Replay(const kiln::Ref<kiln::Animation>& animation) {
-    if (kiln::Animation* anim = animation.Get()) {
-        anim->Rewind();
-        anim->Play();
-    }
-}
+void ScreenResults::Replay(const kiln::Ref<kiln::Animation>& animation) { UiAnimation::Replay(animation.Get()); }
 
 void ScreenResults::SetHeadline(const std::string& text) {
     kiln::GameObject* headline = _txtWin.Get();
@@ -153,7 +147,8 @@ kiln::Routine ScreenResults::WaitForShowAnimation() {
     // The animation's own event normally starts the sequence; without one the
     // end of the animation does.
     co_await kiln::NextFrame{};
-    co_await kiln::WaitWhile{[this] { return IsPlaying(_animation); }};
+    kiln::WaitWhile showEnded{[this] { return IsPlaying(_animation); }};
+    co_await showEnded;
     if (!_showCompleteRaised) MainAnimation_OnShowComplete();
 }
 
@@ -167,7 +162,8 @@ kiln::Routine ScreenResults::MainRoutine() {
     co_await kiln::WaitSeconds{0.5f};
     auto animating = std::make_shared<bool>(true);
     AnimateXPBarToCurrentPlayerLevelAndXP([animating] { *animating = false; });
-    co_await kiln::WaitWhile{[animating] { return *animating; }};
+    kiln::WaitWhile barDone{[animating] { return *animating; }};
+    co_await barDone;
     co_await kiln::WaitSeconds{0.5f};
 
     const LastRaceResults results = LastRaceResults::Current();
@@ -178,7 +174,8 @@ kiln::Routine ScreenResults::MainRoutine() {
         *animating = true;
         AwardXPWithAnimation(xp, ScreenText::Format(ScreenText::Get("SCREENRESULTS/BONUS_PERCENT", "+{0}%!"), {std::to_string(percent)}),
                              0.0f, [animating] { *animating = false; });
-        co_await kiln::WaitWhile{[animating] { return *animating; }};
+        kiln::WaitWhile bonusDone{[animating] { return *animating; }};
+        co_await bonusDone;
     }
     SetActive(_transAds, true);
     Replay(_animAds);
@@ -245,7 +242,8 @@ kiln::Routine ScreenResults::AwardRoutine(int xp, std::string label, float delay
         bonus->SetText(label);
     }
     Replay(_animPartyPointsBonus);
-    co_await kiln::WaitWhile{[this] { return IsPlaying(_animPartyPointsBonus); }};
+    kiln::WaitWhile labelShown{[this] { return IsPlaying(_animPartyPointsBonus); }};
+    co_await labelShown;
 
     const int start = _partyPointsLabelValue;
     float t = 0.0f;
@@ -257,7 +255,8 @@ kiln::Routine ScreenResults::AwardRoutine(int xp, std::string label, float delay
     }
     auto animating = std::make_shared<bool>(true);
     AnimateXPBarToCurrentPlayerLevelAndXP([animating] { *animating = false; });
-    co_await kiln::WaitWhile{[animating] { return *animating; }};
+    kiln::WaitWhile barCaughtUp{[animating] { return *animating; }};
+    co_await barCaughtUp;
     co_await kiln::WaitSeconds{1.0f};
     if (onComplete) onComplete();
 }
@@ -297,17 +296,16 @@ void ScreenResults::OnBtnContinue() {
 
 kiln::Routine ScreenResults::ContinueRoutine() {
     auto closed = std::make_shared<bool>(true);
+    kiln::Subscription exitSubscription;   // lives in this routine until the popup has gone
     ScreenFacade* facade = Facades<ScreenFacade>::Instance().Get();
     if (ScreenOverlayLuckyDip* dip = ScreenOverlayLuckyDip::_pInstance(); dip && facade) {
         *closed = false;
-        auto subscription = std::make_shared<kiln::Subscription>();
-        *subscription = dip->_pOnExitComplete.Subscribe([closed, subscription] {
-            *closed = true;
-            subscription->Reset();
-        });
+        exitSubscription = dip->_pOnExitComplete.Subscribe([closed] { *closed = true; });
         facade->ShowPopupOverlay(dip, {}, {});
     }
-    co_await kiln::WaitUntil{[closed] { return *closed; }};
+    kiln::WaitUntil popupClosed{[closed] { return *closed; }};
+    co_await popupClosed;
+    exitSubscription.Reset();
     if (SoundFacade* sound = SoundFacade::_pInstance()) sound->FadeMusicOut(2.0f);
 
     const bool active = TournamentManager::_pIsTournamentActive();

@@ -17,6 +17,7 @@
 #include "game/ui/ScreenText.h"
 #include "presentation/screens/ScreenFacade.h"
 #include "presentation/sound/SoundFacade.h"
+#include "game/ui/UiAnimation.h"
 
 #include <string>
 
@@ -61,10 +62,7 @@ void ScreenTournamentSelect::OnShowScreen() {
     ScreenBaseProject::OnShowScreen();
     _isStarting = false;
     if (kiln::ScrollRect* scroll = _buttonsScrollRect.Get()) scroll->SetVerticalNormalizedPosition(1.0f);
-    if (kiln::Animation* anim = _animShowScreen.Get()) {
-        anim->Rewind();
-        anim->Play();
-    }
+    UiAnimation::Replay(_animShowScreen.Get());
     SoundFacade* sound = SoundFacade::_pInstance();
     for (std::size_t i = 0; i < _tournamentButtons.size(); ++i) {
         TournamentButton* button = _tournamentButtons[i].Get();

@@ -13,6 +13,7 @@
 
 #include "game/data/GameData.h"
 #include "game/profile/PlayerData.h"
+#include "game/ui/UiAnimation.h"
 
 #include <cmath>
 
@@ -68,7 +69,7 @@ void TournamentButton::_pListIndex(int index) {
 
 void TournamentButton::AnimateIn(float delay) {
     kiln::Animation* anim = _animShow.Get();
-    if (!anim) return;
+    if (!UiAnimation::HasClip(anim)) return;
     anim->Rewind();
     anim->Play();
     anim->Sample();
@@ -78,7 +79,7 @@ void TournamentButton::AnimateIn(float delay) {
 
 kiln::Routine TournamentButton::PlayShowAfter(float delay) {
     co_await kiln::WaitSeconds{delay};
-    if (kiln::Animation* anim = _animShow.Get()) anim->Play();
+    if (kiln::Animation* anim = _animShow.Get(); UiAnimation::HasClip(anim)) anim->Play();
 }
 
 void TournamentButton::OnEnable() {

@@ -12,6 +12,7 @@
 #include "foundation/easing/Easing.h"
 #include "game/data/GameData.h"
 #include "game/ui/UIRewardImage.h"
+#include "game/ui/UiAnimation.h"
 
 #include <algorithm>
 #include <string>
@@ -19,12 +20,7 @@
 
 namespace {
 
-void Replay(const kiln::Ref<kiln::Animation>& animation) {
-    if (kiln::Animation* anim = animation.Get()) {
-        anim->Rewind();
-        anim->Play();
-    }
-}
+void Replay(const kiln::Ref<kiln::Animation>& animation) { UiAnimation::Replay(animation.Get()); }
 
 }  // namespace
 

@@ -66,7 +66,8 @@ def elimination():
                         "transform": transform((0, 2.0, -3.2), (15, 0, 0)), "components": []})
         podiums.append({"ref": pid, "component": "PodiumPosition"})
     objects.append({"id": 5, "name": "EliminationSceneManager", "components": [{"type": "EliminationSceneManager", "fields": {
-        "_podiumPositions": podiums, "_camera": {"ref": 1, "component": "Camera"}}}]})
+        "_characterPrefab": {"asset": "Characters/CharacterAI"}, "_podiumPositions": podiums,
+        "_camera": {"ref": 1, "component": "Camera"}}}]})
     write("EliminationScene", objects)
 
 

@@ -162,7 +162,8 @@ def front_end():
     button(t, main, "BtnLuckyDip", "OnBtnLuckyDip", root, rect((1, 0), None, (-24, 40), (220, 90), (1, 0)),
            "SCREENFRONTEND/LUCKY_DIP", "Lucky Dip")
 
-    closet_mode = t.obj("Closet", safe, [fill()], active=False)
+    # Active in the template: the screen collects the closet buttons that are active at its creation.
+    closet_mode = t.obj("Closet", safe, [fill()])
     button(t, closet_mode, "BtnHats", "OnBtnClosetHatsTab", root, rect((0, 1), None, (24, -24), (200, 70), (0, 1)),
            "SCREENFRONTEND/HATS", "Hats")
     button(t, closet_mode, "BtnSkins", "OnBtnClosetSkinsTab", root, rect((0, 1), None, (240, -24), (200, 70), (0, 1)),

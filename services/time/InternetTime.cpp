@@ -9,6 +9,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <memory>
@@ -244,26 +245,45 @@ kiln::Routine InternetTime::FetchRoutine(std::function<void()> onComplete) {
     // The routine dies with this component, so `this` holds after each wait.
     while (!request->isDone()) co_await kiln::NextFrame{};
 
-    if (request->result() != kiln::WebRequest::Result::Success) {
-        kiln::Debug::LogWarning(Tag() + "GetInternetTime: Error: " + request->error(), this);
-    } else {
-        ReadDateHeader(request->GetResponseHeader("date"), requestTime);
-    }
-    _serverTimeSyncTimer = _serverTimeSyncPeriodSecs;
+    if (request->result() != kiln::WebRequest::Result::Success)
+        OnFetchEnded(false, "GetInternetTime: Error: " + request->error());
+    else if (!ReadDateHeader(request->GetResponseHeader("date"), requestTime))
+        OnFetchEnded(false, "GetInternetTime: No valid date header");   // keeps the last time read
+    else
+        OnFetchEnded(true, "");
     if (onComplete) onComplete();
 }
 
-void InternetTime::ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime) {
-    const auto serverUtc = dateHeader ? ParseHttpDate(*dateHeader) : std::nullopt;
-    if (!serverUtc) {
-        // The server answered without a usable time: keep the last one read.
-        kiln::Debug::LogWarning(Tag() + "GetInternetTime: No valid date header", this);
+void InternetTime::OnFetchEnded(bool succeeded, const std::string& warning) {
+    if (succeeded) {
+        if (_failureStreak > 0)
+            kiln::Debug::Log(Tag() + "GetInternetTime: the time server answered again after " + std::to_string(_failureStreak) +
+                                 " failed fetches",
+                             this);
+        _failureStreak = 0;
+        _serverTimeSyncTimer = _serverTimeSyncPeriodSecs;
         return;
     }
+    // One warning per streak: a server that stays down must not fill the log.
+    if (_failureStreak++ == 0) kiln::Debug::LogWarning(Tag() + warning, this);
+    if (_serverTimeSyncPeriodSecs <= 0.0f) {
+        _serverTimeSyncTimer = _serverTimeSyncPeriodSecs;
+        return;
+    }
+    const float longest = std::max(_serverTimeSyncPeriodSecs, RETRY_DELAY_FIRST);
+    float delay = RETRY_DELAY_FIRST;
+    for (int i = 1; i < _failureStreak && delay < longest; ++i) delay *= 2.0f;
+    _serverTimeSyncTimer = std::min(delay, longest);
+}
+
+bool InternetTime::ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime) {
+    const auto serverUtc = dateHeader ? ParseHttpDate(*dateHeader) : std::nullopt;
+    if (!serverUtc) return false;
     const DateTime now = _pDeviceNow();
     _cachedDeviceTime = requestTime + (now - requestTime) / 2;
     _cachedServerTime = kiln::DeviceClock::ToLocal(*serverUtc);
     _hasValidCachedTimeData = true;
+    return true;
 }
 
 }  // namespace PelkoEngine

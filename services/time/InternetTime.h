@@ -47,6 +47,12 @@ namespace PelkoEngine {
 /// empty) a fetch asks nothing: it logs "[InternetTime] GetInternetTime: No
 /// time server configured; using the device clock" and ends at once without
 /// a time. Fetches are not serialised.
+/// Failures in a row form a streak: only its first failure warns, and while
+/// it lasts the next fetch comes RETRY_DELAY_FIRST seconds after a failed
+/// one, doubling with each further failure up to the period (at least
+/// RETRY_DELAY_FIRST); the first success after a streak logs one message
+/// with the number of failed fetches. So a server that is down for good adds
+/// one warning to the log, not one per period.
 /// Main thread only.
 class InternetTime final : public kiln::Behaviour, public InitialisationProxy::ITarget {
     KILN_COMPONENT(InternetTime, kiln::Behaviour);
@@ -56,6 +62,7 @@ public:
     /// None: the game reaches no outside host unless a server is configured
     /// (the scene's `_timeServerUrl`, or OverrideServerUrl).
     static constexpr std::string_view DEFAULT_TIME_SERVER_URL = "";
+    static constexpr float RETRY_DELAY_FIRST = 5.0f;   // seconds after the first failed fetch of a streak
 
     /// A server for every instance of this run, in place of the scene's
     /// (the program's --time-server option); empty: the scene's again.
@@ -63,6 +70,9 @@ public:
     static void OverrideServerUrl(std::string url);
     /// The server a fetch of this instance asks: the override, else `_timeServerUrl`.
     std::string ServerUrl() const;
+
+    /// Failed fetches in a row (0 after a success).
+    int _pFailureStreak() const { return _failureStreak; }
 
     static void Reflect(kiln::TypeBuilder<InternetTime>& type);
 
@@ -114,10 +124,13 @@ private:
     void GetInternetTime(std::function<void()> onComplete);
     void RequestServerTimeSync();
     kiln::Routine FetchRoutine(std::function<void()> onComplete);
-    void ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime);
+    /// False when the header holds no usable time.
+    bool ReadDateHeader(const std::optional<std::string>& dateHeader, DateTime requestTime);
+    void OnFetchEnded(bool succeeded, const std::string& warning);
 
     bool _isInitialised = false;
     float _serverTimeSyncTimer = 0.0f;
+    int _failureStreak = 0;
     bool _wantServerTimeSync = false;
     bool _hasValidCachedTimeData = false;
     DateTime _cachedDeviceTime{};

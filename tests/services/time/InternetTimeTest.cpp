@@ -406,3 +406,41 @@ TEST(InternetTimeTest, TheShippedBootSceneNamesNoOutsideHost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InternetTimeTest, AServerThatStaysDownWarnsOncePerStreakAndIsRetriedLessAndLessOften) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    TimeServer server;
+    server.Answer(500, std::nullopt);
+    InternetTime& time = AddInternetTime(world, server, {EInitializeType::START, 300.0f});
+    // Each fetch waits 5 s, then 10, 20, 40 ... after a failure, never longer than the period.
+    std::vector<int> hitsAt;
+    for (int second = 0; second < 700; ++second) {
+        StepFrames(world, 1, 1.0f);
+        if (hitsAt.size() < static_cast<std::size_t>(server.Hits())) hitsAt.push_back(second);
+    }
+    ASSERT_GE(hitsAt.size(), 8u);
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < hitsAt.size(); ++i) gaps.push_back(hitsAt[i] - hitsAt[i - 1]);
+    for (std::size_t i = 1; i < gaps.size(); ++i) EXPECT_GE(gaps[i], gaps[i - 1]) << i;
+    // Gaps count whole one-second frames, the fetch's own frames included.
+    EXPECT_GE(gaps.front(), 5);
+    EXPECT_LE(gaps.front(), 8);
+    EXPECT_GE(gaps.back(), 150);
+    EXPECT_LE(gaps.back(), 310);
+    EXPECT_EQ(log.Count(kiln::LogType::Warning, "[InternetTime] GetInternetTime"), 1) << log.Dump();
+    EXPECT_EQ(time._pFailureStreak(), static_cast<int>(hitsAt.size()));
+
+    // It comes back: one message, and the next failure starts a new streak with its own warning.
+    server.Answer(200, std::string(kServerDate));
+    ASSERT_TRUE(StepUntil(world, [] { return InternetTime::_pHasInternetTime(); }, 1.0f, 400));
+    EXPECT_EQ(log.Count(kiln::LogType::Log, "the time server answered again after"), 1);
+    EXPECT_EQ(time._pFailureStreak(), 0);
+    server.Answer(500, std::nullopt);
+    StepFrames(world, 310, 1.0f);
+    EXPECT_EQ(log.Count(kiln::LogType::Warning, "[InternetTime] GetInternetTime"), 2);
+}
+
+}  // namespace
