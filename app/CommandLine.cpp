@@ -49,22 +49,14 @@ const char* CommandLine::Usage() {
            "  --seed N          seed of the random source (default 0)\n"
            "  --scene NAME      first scene to load (default Boot); a stage scene runs as that\n"
            "                    stage of its tournament and prints one result line\n"
-           "  --autoplay        a bot drives the player's racer; without a stage scene the
-"
-           "                    whole game is played through its screens, one line per
-"
-           "                    stage and per tournament, then the program ends
-"
-           "  --tournaments N   with --autoplay: play N tournaments in a row (default 1)
-"
-           "  --data-dir DIR    where the preference store and logs live (a writable folder;
-"
-           "                    made when missing)
-"
-           "  --time-server URL http server whose Date header the game's clock follows
-"
-           "                    (default: none, the device clock)
-"
+           "  --autoplay        a bot drives the player's racer; without a stage scene the\n"
+           "                    whole game is played through its screens, one line per\n"
+           "                    stage and per tournament, then the program ends\n"
+           "  --tournaments N   with --autoplay: play N tournaments in a row (default 1)\n"
+           "  --data-dir DIR    where the preference store and logs live (a writable folder;\n"
+           "                    made when missing)\n"
+           "  --time-server URL http server whose Date header the game's clock follows\n"
+           "                    (default: none, the device clock)\n"
            "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
            "                    or when the game quits); needs a window: a headless run\n"
            "                    stops at once with an error and exit code 1\n"
