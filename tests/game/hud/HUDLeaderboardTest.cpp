@@ -76,7 +76,9 @@ TEST(HUDLeaderboardTest, ShowsTheLeadersInRankingOrderAndThePlayerBelowWhenBehin
         ASSERT_NE(playerRow, nullptr);
         EXPECT_EQ(playerRow->_pIsShowing(), c.playerRow);
         EXPECT_EQ(playerRow->_pCharacter(), rig.race.Player());
-        if (c.playerRow) EXPECT_EQ(BoardRig::Position(*playerRow), c.playerRowPosition);
+        if (c.playerRow) {
+            EXPECT_EQ(BoardRig::Position(*playerRow), c.playerRowPosition);
+        }
     }
 }
 
