@@ -143,7 +143,8 @@ void AdFacade::Update() {
 
 void AdFacade::StepRewardVideoFallback() {
     if (_isWaitingForOnContinue && _waitingForOnContinueTimer > 0.0f) {
-        _waitingForOnContinueTimer -= kiln::Time::deltaTime();
+        // Real time: an offer may have frozen the game (time scale 0) around the video.
+        _waitingForOnContinueTimer -= kiln::Time::unscaledDeltaTime();
         if (_waitingForOnContinueTimer <= 0.0f && _isWaitingForOnContinue) {
             _isWaitingForOnContinue = false;
             NotifyRewardVideoError();

@@ -463,8 +463,11 @@ TEST_F(AdFacadeRewardTest, RequestsWhileTheLastIsProcessedAreRefused) {
 }
 
 TEST_F(AdFacadeRewardTest, PauseWithoutACloseFallsBackAfterOneSecond) {
-    for (bool wasShown : {true, false}) {
-        SCOPED_TRACE(wasShown ? "reported on screen" : "never on screen");
+    // A game that froze itself for the offer (time scale 0) falls back too.
+    for (auto [wasShown, timeScale] : {std::pair{true, 1.0f}, {false, 1.0f}, {true, 0.0f}}) {
+        SCOPED_TRACE(std::string(wasShown ? "reported on screen" : "never on screen") + ", time scale " +
+                     std::to_string(timeScale));
+        world.SetTimeScale(timeScale);
         results.clear();
         Request();
         if (wasShown) adapter->OnRewardVideoAdShown();
