@@ -66,7 +66,6 @@ void AIInput::Awake() {
     kiln::NavMeshAgent* agent = _navMeshAgent.Get();
     if (!character || !agent) {
         kiln::Debug::LogError("[AIInput] Awake: _character and _navMeshAgent must both be set; the bot gives no input", this);
-        _reportedMissingParts = true;
         return;
     }
     agent->SetUpdatePosition(false);
