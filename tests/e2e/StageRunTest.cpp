@@ -25,9 +25,9 @@ std::string StageLine(const std::string& output) {
 }
 
 TEST(StageRunTest, TheSameSeedGivesTheSameLineInTwoProcesses) {
-    // Seed 9: the autopilot takes a place but is third by depth when it
-    // crosses (a bot just ahead is still being reported), so it earns the
-    // third reward: the award follows the ranking, not the finishing order.
+    // Seed 9: the autopilot takes one of the two places while third by depth,
+    // so it earns the third reward: the award follows the ranking at the game
+    // over, not the finishing order.
     const std::string stored = "stage scene=TinyStage seed=9 place=3 result=qualified time=7.42 lives=3 xp=65 end=gameover";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
