@@ -14,6 +14,7 @@ pieces chain. The course keeps heading +z (bends are doglegs), because the
 race camera looks along a fixed direction.
 """
 
+import contextlib
 import json
 import math
 import os
@@ -22,7 +23,9 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CONTENT = os.path.join(ROOT, "content")
 RES = "Course"                       # resource folder of everything written here
-WIDTH = 10.0                         # lane width of every segment
+STEP = 0.01                          # drop from one floor piece to the next along the course
+NARROW, WIDE = 10.0, 16.0             # lane widths: every stage, and the forgiving first stages
+WIDTH = NARROW                         # lane width of every segment
 LENGTH = 20.0                        # length of a segment along +z
 JUMP_AREA = 2                        # nav area "Jump": bots jump on these links
 NOT_WALKABLE = 1                     # nav area that blocks without being walked on
@@ -158,12 +161,18 @@ def floor(doc, parent, x0, x1, z0, z1, top, material, name="Floor"):
 
 
 def striped_floor(doc, parent, pal, z0, z1, top=0.0, x0=-WIDTH / 2, x1=WIDTH / 2, stripe=5.0):
-    """Floor in alternating pastel stripes, so motion reads at a glance."""
+    """One walkable slab drawn in alternating pastel stripes, so motion reads
+    at a glance. One collider for the whole run: a racer's rolling foot
+    catches on the edge where two boxes of the same height meet."""
+    doc.add("Floor", parent, pos=((x0 + x1) / 2, top - 0.5, (z0 + z1) / 2), scale=(x1 - x0, 1.0, z1 - z0),
+            comps=[C("BoxCollider"),
+                   C("NavMeshSourceGeometry", boxes=[{"center": [0, 0, 0], "size": [1, 1, 1]}], area=0)])
     z = z0
     i = 0
     while z < z1 - 1e-6:
         z2 = min(z + stripe, z1)
-        floor(doc, parent, x0, x1, z, z2, top, pal + ("_A" if i % 2 == 0 else "_B"))
+        visual(doc, "Stripe%d" % i, parent, ((x0 + x1) / 2, top - 0.5, (z + z2) / 2), (x1 - x0, 1.0, z2 - z),
+               pal + ("_A" if i % 2 == 0 else "_B"))
         z = z2
         i += 1
 
@@ -213,11 +222,13 @@ def seg_straight(doc, root, pal, hard):
 
 def seg_bend(side):
     def build(doc, root, pal, hard):
+        # Each piece a step lower than the one before, so no edge meets a foot head on.
         s = 8.0 * side
-        floor(doc, root, -5, 5, 0, 8, 0, pal + "_A")
-        floor(doc, root, min(-5, -5 + s), max(5, 5 + s), 6, 14, 0, pal + "_B")
-        floor(doc, root, s - 5, s + 5, 12, LENGTH, 0, pal + "_A")
-        return s, 0.0, LENGTH
+        floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 8, 0, pal + "_A")
+        h = WIDTH / 2
+        floor(doc, root, min(-h, -h + s), max(h, h + s), 6, 14, -STEP, pal + "_B")
+        floor(doc, root, s - h, s + h, 12, LENGTH, -2 * STEP, pal + "_A")
+        return s, -2 * STEP, LENGTH
     return build
 
 
@@ -235,10 +246,10 @@ def ramp_piece(doc, root, pal, z0, z1, y0, y1, material=None, name="Ramp"):
 
 def seg_ramp(rise):
     def build(doc, root, pal, hard):
-        floor(doc, root, -5, 5, 0, 3, 0, pal + "_A")
-        ramp_piece(doc, root, pal, 3, 17, 0, rise)
-        floor(doc, root, -5, 5, 17, LENGTH, rise, pal + "_A")
-        return 0.0, rise, LENGTH
+        floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 3, 0, pal + "_A")
+        ramp_piece(doc, root, pal, 3, 17, -STEP, rise - STEP)
+        floor(doc, root, -WIDTH / 2, WIDTH / 2, 17, LENGTH, rise - 2 * STEP, pal + "_A")
+        return 0.0, rise - 2 * STEP, LENGTH
     return build
 
 
@@ -246,12 +257,12 @@ def seg_gap(doc, root, pal, hard):
     gaps = [(6.0, 8.0), (13.0, 15.0)] if hard else [(9.0, 11.0)]
     z = 0.0
     for i, (g0, g1) in enumerate(gaps):
-        floor(doc, root, -5, 5, z, g0, 0, pal + ("_A" if i % 2 == 0 else "_B"))
+        floor(doc, root, -WIDTH / 2, WIDTH / 2, z, g0, -i * STEP, pal + ("_A" if i % 2 == 0 else "_B"))
         jump_links(doc, root, g0 - 0.7, g1 + 0.7, name="Gap%dLink" % i)
         visual(doc, "EdgeWarn%d" % i, root, (0, 0.01, g0 - 0.25), (WIDTH, 0.04, 0.5), "Yellow")
         z = g1
-    floor(doc, root, -5, 5, z, LENGTH, 0, pal + "_A")
-    return 0.0, 0.0, LENGTH
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, z, LENGTH, -len(gaps) * STEP, pal + "_A")
+    return 0.0, -len(gaps) * STEP, LENGTH
 
 
 def seg_sliding_blocks(doc, root, pal, hard):
@@ -261,7 +272,7 @@ def seg_sliding_blocks(doc, root, pal, hard):
         size = (3.0, 1.5, 1.2)
         b = doc.add("SlidingBlock%d" % i, root, pos=(0, 0.75, z),
                     comps=[body(), C("BoxCollider", size=list(size)),
-                           C("MovingObstacle", _distance=3.0, _distanceOffset=round(i * 2.2 % 12.0, 3),
+                           C("MovingObstacle", _distance=round(0.3 * WIDTH, 3), _distanceOffset=round(i * 2.2 % 12.0, 3),
                              _speed=3.0 if hard else 2.0)])
         banded(doc, b, size, "Red", "White", bands=2, axis=0)
     return 0.0, 0.0, LENGTH
@@ -300,21 +311,30 @@ def seg_swinging_balls(doc, root, pal, hard):
 
 
 def seg_spinning_logs(doc, root, pal, hard):
-    striped_floor(doc, root, pal, 0, LENGTH)
+    """Logs across the lane, set in slots of the floor with their tops at
+    floor level, rolling racers back as they cross."""
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [6.0, 14.0]
     radius = 0.6
-    for i, z in enumerate(rows):
+    z = 0.0
+    for i, zc in enumerate(rows):
+        top = -2 * i * STEP
+        floor(doc, root, -WIDTH / 2, WIDTH / 2, z, zc - radius, top, pal + ("_A" if i % 2 == 0 else "_B"))
+        log_top = top - STEP
+        nav_only(doc, "LogWalk%d" % i, root, -WIDTH / 2, WIDTH / 2, zc - radius, zc + radius, log_top)
         # The log component turns its body about its own forward axis, so the
         # mount faces +x and the body lies across the lane in world axes.
-        m = doc.add("LogMount%d" % i, root, pos=(0, -0.35, z), euler=(0, 90, 0),
+        m = doc.add("LogMount%d" % i, root, pos=(0, log_top - radius, zc), euler=(0, 90, 0),
                     comps=[C("SpinningLog", _speed=160.0 if hard else 100.0)])
         log = doc.add("Log", m, euler=(0, -90, 0),
-                      comps=[body(), C("CapsuleCollider", radius=radius, height=WIDTH, direction=0)])
+                      comps=[body(), C("CapsuleCollider", radius=radius, height=WIDTH + 2 * radius, direction=0)])
         visual(doc, "Model", log, (0, 0, 0), (radius * 2, WIDTH / 2, radius * 2), "Wood", "Cylinder", euler=(0, 0, 90))
-        for k, x in enumerate((-3.0, 0.0, 3.0)):
+        for k, x in enumerate((-0.3 * WIDTH, 0.0, 0.3 * WIDTH)):
             visual(doc, "Band%d" % k, log, (x, 0, 0), (radius * 2.05, 0.2, radius * 2.05), "Red", "Cylinder",
                    euler=(0, 0, 90))
-    return 0.0, 0.0, LENGTH
+        z = zc + radius
+    end_top = -2 * len(rows) * STEP
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, z, LENGTH, end_top, pal + "_A")
+    return 0.0, end_top, LENGTH
 
 
 def seg_ground_poles(doc, root, pal, hard):
@@ -322,7 +342,8 @@ def seg_ground_poles(doc, root, pal, hard):
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
     k = 0
     for r, z in enumerate(rows):
-        xs = (-3.4, 0.0, 3.4) if r % 2 == 0 else (-1.7, 1.7)
+        k_ = WIDTH / 10.0
+        xs = (-3.4 * k_, 0.0, 3.4 * k_) if r % 2 == 0 else (-1.7 * k_, 1.7 * k_)
         for x in xs:
             mount = doc.add("PoleMount%d" % k, root, pos=(x, 1.5, z))
             size = (1.0, 3.0, 1.0)
@@ -352,15 +373,15 @@ def seg_pushing_walls(doc, root, pal, hard):
 
 
 def seg_see_saws(doc, root, pal, hard):
-    floor(doc, root, -5, 5, 0, 3, 0, pal + "_A")
-    floor(doc, root, -5, 5, 17, LENGTH, 0, pal + "_A")
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 3, 0, pal + "_A")
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, 17, LENGTH, -2 * STEP, pal + "_A")
     nav_only(doc, "SeeSawWalkway", root, -5, 5, 3, 17, 0)
     count = 3 if hard else 2
     plank_w = WIDTH / count - 0.2
     for i in range(count):
         x = -WIDTH / 2 + (i + 0.5) * WIDTH / count
         size = (plank_w, 0.4, 13.6)        # clear of the floors, so a tipped end never catches on them
-        s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2, 10.0),
+        s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2 - STEP, 10.0),
                     comps=[body(kinematic=False, mass=20.0), C("BoxCollider", size=list(size)),
                            C("HingeJoint", anchor=[0, 0, 0], axis=[1, 0, 0])])
         pink = visual(doc, "ModelPink", s, (0, 0, 0), size, "Pink")
@@ -368,7 +389,7 @@ def seg_see_saws(doc, root, pal, hard):
         doc.component(s, C("SeeSaw", _color="Pink" if i % 2 == 0 else "Yellow", _modelPink=ref(pink),
                            _modelYellow=ref(yellow), _seeSawRigidbody=ref(s, "Rigidbody")))
         visual(doc, "Pivot%d" % i, root, (x, -0.9, 10.0), (0.8, 1.0, 0.8), "Grey", "Cylinder")
-    return 0.0, 0.0, LENGTH
+    return 0.0, -2 * STEP, LENGTH
 
 
 def seg_doors(doc, root, pal, hard):
@@ -416,7 +437,8 @@ def seg_path_blockers(doc, root, pal, hard):
 
 def seg_slime(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
-    strips = [(-5, 5, 2, 8), (-5, 5, 11, 17)] if hard else [(-5, 1, 3, 9), (-1, 5, 11, 17)]
+    h = WIDTH / 2
+    strips = [(-h, h, 2, 8), (-h, h, 11, 17)] if hard else [(-h, 0.2 * h, 3, 9), (-0.2 * h, h, 11, 17)]
     for i, (x0, x1, z0, z1) in enumerate(strips):
         s = doc.add("Slime%d" % i, root, pos=((x0 + x1) / 2, 0.03, (z0 + z1) / 2), scale=(x1 - x0, 0.05, z1 - z0),
                     comps=[C("MeshFilter", sharedMesh=mesh("Cube")), C("MeshRenderer", materials=[mat("Slime")]),
@@ -447,42 +469,40 @@ def seg_springs(doc, root, pal, hard):
 def seg_spring_ledge(doc, root, pal, hard):
     """A ledge too high to jump: pads at its foot launch racers onto it."""
     rise = 2.2
-    floor(doc, root, -5, 5, 0, 10, 0, pal + "_A")
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 10, 0, pal + "_A")
     solid(doc, "LedgeFace", root, (0, rise / 2 - 0.5, 10.5), (WIDTH, rise + 1, 1.0), pal + "_Trim", nav_area=NOT_WALKABLE)
-    floor(doc, root, -5, 5, 10, LENGTH, rise, pal + "_B")
+    floor(doc, root, -WIDTH / 2, WIDTH / 2, 10, LENGTH, rise, pal + "_B")
     for i, x in enumerate((-3.0, 0.0, 3.0)):
         spring_pad(doc, root, "Spring%d" % i, (x, 0, 8.6), 3.6)
     jump_links(doc, root, 8.6, 11.6, 0.0, rise, name="SpringLink")
     return 0.0, rise, LENGTH
 
 
-def seg_ball_slope(doc, root, pal, hard):
-    """Racers climb a slope while balls roll down it: chutes at the sides of
-    the top push each ball into the lane, where it rolls down at them."""
-    rise = 3.0
-    floor(doc, root, -5, 5, 0, 2, 0, pal + "_A")
-    ramp_piece(doc, root, pal, 2, 18, 0, rise)
-    floor(doc, root, -5, 5, 18, LENGTH, rise, pal + "_A")
-    sides = (-1, 1) if hard else (1,)
-    for i, side in enumerate(sides):
-        sp = doc.add("BallSpawner%d" % i, root, pos=(side * 7.5, rise, 18.6))
+def seg_ball_alley(doc, root, pal, hard):
+    """Balls from chutes at the side roll across the lane: dodge them."""
+    striped_floor(doc, root, pal, 0, LENGTH)
+    spots = [(5.0, -1), (10.0, 1), (15.0, -1)] if hard else [(7.0, 1), (14.0, -1)]
+    for i, (z, side) in enumerate(spots):
+        edge = WIDTH / 2
+        sp = doc.add("BallSpawner%d" % i, root, pos=(side * (edge + 3.5), 0, z))
         start = doc.add("SpawnPoint", sp)
-        end = doc.add("PushOutEnd", sp, pos=(-side * 4.5, 0, 0))
-        doc.component(sp, C("BallSpawner", _speed=2.0, _spawnInterval=3.5 if hard else 5.0,
-                            _spawnTimeOffset=round(1.0 + i * 1.75, 3), _ballPrefab={"asset": BALL},
+        end = doc.add("PushOutEnd", sp, pos=(-side * 3.0, 0, 0))
+        doc.component(sp, C("BallSpawner", _speed=3.0, _spawnInterval=3.0 if hard else 4.5,
+                            _spawnTimeOffset=round(0.5 + i * 1.3, 3), _ballPrefab={"asset": BALL},
                             _spawnPoint=ref(start, "Transform"), _pushOutEndPoint=ref(end, "Transform")))
-        visual(doc, "ChuteFloor%d" % i, root, (side * 7.5, rise - 0.25, 18.6), (4.0, 0.5, 3.6), "Red")
-        visual(doc, "ChuteHood%d" % i, root, (side * 7.5, rise + 3.4, 18.6), (4.0, 0.3, 3.6), "White")
-    return 0.0, rise, LENGTH
+        visual(doc, "ChuteFloor%d" % i, root, (side * (edge + 2.5), -0.25, z), (5.0, 0.5, 3.6), "Red")
+        visual(doc, "ChuteHood%d" % i, root, (side * (edge + 2.5), 3.4, z), (5.0, 0.3, 3.6), "White")
+        visual(doc, "ChuteBack%d" % i, root, (side * (edge + 5.1), 1.6, z), (0.3, 3.4, 3.6), "Red")
+    return 0.0, 0.0, LENGTH
 
 
 SEGMENTS = {
     "Straight": seg_straight, "BendLeft": seg_bend(-1), "BendRight": seg_bend(1),
-    "RampUp": seg_ramp(3.0), "RampDown": seg_ramp(-3.0), "Gap": seg_gap,
+    "RampUp": seg_ramp(1.5), "RampDown": seg_ramp(-1.5), "Gap": seg_gap,
     "SlidingBlocks": seg_sliding_blocks, "Spinners": seg_spinners, "SwingingBalls": seg_swinging_balls,
     "SpinningLogs": seg_spinning_logs, "GroundPoles": seg_ground_poles, "PushingWalls": seg_pushing_walls,
     "SeeSaws": seg_see_saws, "Doors": seg_doors, "PathBlockers": seg_path_blockers, "Slime": seg_slime,
-    "Springs": seg_springs, "SpringLedge": seg_spring_ledge, "BallSlope": seg_ball_slope,
+    "Springs": seg_springs, "SpringLedge": seg_spring_ledge, "BallAlley": seg_ball_alley,
 }
 
 # ---------------------------------------------------------------------------
@@ -504,14 +524,14 @@ def build_start(pal):
     root = doc.add("StartArea")
     striped_floor(doc, root, pal, 0, START_LENGTH, stripe=4.0)
     solid(doc, "BackWall", root, (0, 1.5, -0.25), (WIDTH + 1, 3.0, 0.5), pal + "_Trim", nav_area=NOT_WALKABLE)
-    for x in (-5.25, 5.25):
+    for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25):
         solid(doc, "SideWall", root, (x, 0.5, START_LENGTH / 2), (0.5, 1.0, START_LENGTH), pal + "_Trim",
               nav_area=NOT_WALKABLE)
     groups = [None] * (max(SPAWN_GROUPS) + 1)
     for n, spots in sorted(SPAWN_GROUPS.items()):
         g = doc.add("Spawn%d" % n, root)
         for i, (x, z) in enumerate(spots):
-            doc.add("Spot%d" % i, g, pos=(x, 1.0, z))
+            doc.add("Spot%d" % i, g, pos=(x * WIDTH / 10.0, 1.0, z))
         groups[n] = ref(g, "Transform")
     cam = doc.add("OverviewCam", root, pos=(0, 7.0, -7.0), euler=(28, 0, 0))
     visual(doc, "StartLine", root, (0, 0.01, START_LENGTH - 0.3), (WIDTH, 0.03, 0.4), "White")
@@ -545,16 +565,16 @@ def build_finish(pal):
     striped_floor(doc, root, pal, 0, FINISH_LENGTH, stripe=4.0)
     solid(doc, "EndWall", root, (0, 1.5, FINISH_LENGTH + 0.25), (WIDTH + 1, 3.0, 0.5), pal + "_Trim",
           nav_area=NOT_WALKABLE)
-    for x in (-5.25, 5.25):
+    for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25):
         solid(doc, "SideWall", root, (x, 0.5, FINISH_LENGTH / 2 + 2), (0.5, 1.0, FINISH_LENGTH - 4), pal + "_Trim",
               nav_area=NOT_WALKABLE)
     line = doc.add("FinishLine", root, pos=(0, 0, 4.0))
     # Checker stripe on the floor and an arch over the line.
-    for i in range(10):
-        visual(doc, "Check%d" % i, line, (-4.5 + i, 0.01, 0), (1.0, 0.03, 0.5), "Black" if i % 2 else "White")
-    for x in (-5.6, 5.6):
+    for i in range(int(WIDTH)):
+        visual(doc, "Check%d" % i, line, (-WIDTH / 2 + 0.5 + i, 0.01, 0), (1.0, 0.03, 0.5), "Black" if i % 2 else "White")
+    for x in (-WIDTH / 2 - 0.6, WIDTH / 2 + 0.6):
         visual(doc, "ArchPost", line, (x, 2.5, 0), (0.5, 2.5, 0.5), "Red", "Cylinder")
-    visual(doc, "ArchTop", line, (0, 5.1, 0), (11.8, 0.6, 0.6), "White")
+    visual(doc, "ArchTop", line, (0, 5.1, 0), (WIDTH + 1.8, 0.6, 0.6), "White")
     target = doc.add("PathFindingTarget", line, pos=(0, 0, 5.0))
     cam = doc.add("OverviewCam", line, pos=(0, 6.0, -9.0), euler=(22, 0, 0))
     particles = doc.add("Confetti", line, pos=(0, 5.0, 0),
@@ -593,19 +613,19 @@ STAGES = {
         "PushingWalls+",
     ],
     "Ballmageddon": [
-        "BallSlope | Straight",
-        "Straight SwingingBalls | BallSlope RampDown",
-        "BallSlope SwingingBalls | RampDown BendRight | BallSlope+",
-        "SwingingBalls BallSlope+ | RampDown SwingingBalls+ | BendLeft BallSlope | SwingingBalls+",
-        "BallSlope+ SwingingBalls+ | RampDown BallSlope+ | SwingingBalls+ BendRight | BallSlope+ RampDown "
+        "BallAlley | Straight",
+        "Straight SwingingBalls | BallAlley RampDown",
+        "BallAlley SwingingBalls | RampDown BendRight | BallAlley+",
+        "SwingingBalls BallAlley+ | RampDown SwingingBalls+ | BendLeft BallAlley | SwingingBalls+",
+        "BallAlley+ SwingingBalls+ | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley+ RampDown "
         "SwingingBalls+",
     ],
     "StickySlopes": [
         "Slime | Straight",
-        "Straight Slime | RampUp Springs",
-        "Slime RampUp | Springs Slime | BendLeft",
-        "Slime+ RampUp | SpringLedge Slime | RampDown Springs+ | Slime+",
-        "Slime+ SpringLedge | RampDown Slime+ | Springs+ RampUp | Slime+ BendLeft SpringLedge",
+        "Straight Slime | RampDown Springs",
+        "Slime RampDown | Springs Slime | BendLeft",
+        "Slime+ RampDown | SpringLedge Slime | RampDown Springs+ | Slime+",
+        "Slime+ SpringLedge | RampDown Slime+ | Springs+ RampDown | Slime+ BendLeft SpringLedge",
     ],
     "LoggersSprint": [
         "SpinningLogs | Straight",
@@ -626,6 +646,17 @@ STAGES = {
 }
 
 
+@contextlib.contextmanager
+def lane_width(width):
+    """Builds the pieces inside at this lane width."""
+    global WIDTH
+    previous, WIDTH = WIDTH, width
+    try:
+        yield
+    finally:
+        WIDTH = previous
+
+
 def parse_stage(text):
     """[(kind, hard, checkpoint_before)] from a stage's segment list."""
     out = []
@@ -643,18 +674,20 @@ def parse_stage(text):
     return out
 
 
-def template_name(kind, hard):
-    return kind + ("Hard" if hard else "")
+def template_name(kind, hard, wide=False):
+    return ("Wide" if wide else "") + kind + ("Hard" if hard else "")
 
 
-def build_segment(kind, hard, pal):
+def build_segment(kind, hard, pal, wide=False):
     doc = Doc()
-    root = doc.add(template_name(kind, hard))
+    root = doc.add(template_name(kind, hard, wide))
     exit_ = SEGMENTS[kind](doc, root, pal, hard)
     return doc, exit_
 
 
 def build_scene(tournament, stage_index, segments, exits):
+    wide = stage_index == 0
+    prefix = "Wide" if wide else ""
     doc = Doc()
     pal = tournament
     doc.add("RenderSettings", comps=[C("SceneRenderSettings", skybox=None, overrideAmbientLight=True,
@@ -668,20 +701,21 @@ def build_scene(tournament, stage_index, segments, exits):
     doc.add("NavMesh", comps=[C("NavMeshSurface", agentRadius=0.5, agentHeight=2.0, agentSlope=40.0,
                                 agentClimb=0.4, collectObjects="All"), C("CourseNavMesh")])
     course = doc.add("Course")
-    start = doc.nest("%s/%s/StartArea" % (RES, pal), "StartArea", course, (0, 0, -START_LENGTH))
+    start = doc.nest("%s/%s/%sStartArea" % (RES, pal, prefix), "StartArea", course, (0, 0, -START_LENGTH))
     doc.add("GameController", comps=[C("GameController", _skipIntro=False, _startingGrid=ref(start, "StartingGrid"),
                                        _introCamSpeed=20.0)])
-    x = y = z = 0.0
+    x = z = 0.0
+    y = -STEP
     lowest = 0.0
     for i, (kind, hard, checkpoint) in enumerate(segments):
         if checkpoint:
-            doc.nest(RES + "/Checkpoint", "Checkpoint%d" % i, course, (x, y, z + 1.5))
+            doc.nest(RES + "/" + prefix + "Checkpoint", "Checkpoint%d" % i, course, (x, y, z + 1.5))
         name = "%02d_%s" % (i, template_name(kind, hard))
-        doc.nest("%s/%s/%s" % (RES, pal, template_name(kind, hard)), name, course, (x, y, z))
-        dx, dy, dz = exits[(kind, hard)]
-        x, y, z = x + dx, y + dy, z + dz
+        doc.nest("%s/%s/%s" % (RES, pal, template_name(kind, hard, wide)), name, course, (x, y, z))
+        dx, dy, dz = exits[(kind, hard, wide)]
+        x, y, z = x + dx, y + dy - STEP, z + dz
         lowest = min(lowest, y)
-    doc.nest("%s/%s/FinishArea" % (RES, pal), "FinishArea", course, (x, y, z))
+    doc.nest("%s/%s/%sFinishArea" % (RES, pal, prefix), "FinishArea", course, (x, y, z))
     assert lowest > -20.0, "a course must stay well above the kill height"
     return doc, z + FINISH_LENGTH
 
@@ -742,7 +776,9 @@ def main(argv):
     w.write(os.path.join(res, "Anim", "FlagSpin.anim.json"),
             {"length": 0.8, "wrapMode": "Once",
              "curves": [{"path": "", "property": "localEulerAngles.y", "keys": [[0, 0], [0.8, 720]]}]})
-    w.write(os.path.join(res, "Checkpoint.prefab.json"), build_checkpoint().json())
+    for wide in (False, True):
+        with lane_width(WIDE if wide else NARROW):
+            w.write(os.path.join(res, ("Wide" if wide else "") + "Checkpoint.prefab.json"), build_checkpoint().json())
 
     names = stage_names()
     scene_list = []
@@ -751,14 +787,19 @@ def main(argv):
         levels = names.get(tournament)
         if not levels or len(levels) != len(stages):
             raise SystemExit("make_courses: GameData's stages of '%s' do not match the stage lists" % tournament)
-        w.write(os.path.join(res, tournament, "StartArea.prefab.json"), build_start(tournament).json())
-        w.write(os.path.join(res, tournament, "FinishArea.prefab.json"), build_finish(tournament).json())
         parsed = [parse_stage(s) for s in stages]
         exits = {}
-        for kind, hard in sorted({(k, h) for p in parsed for (k, h, _) in p}):
-            doc, exit_ = build_segment(kind, hard, tournament)
-            exits[(kind, hard)] = exit_
-            w.write(os.path.join(res, tournament, template_name(kind, hard) + ".prefab.json"), doc.json())
+        for wide in (False, True):
+            # The first stage is forgiving: the same pieces, wider.
+            with lane_width(WIDE if wide else NARROW):
+                prefix = "Wide" if wide else ""
+                w.write(os.path.join(res, tournament, prefix + "StartArea.prefab.json"), build_start(tournament).json())
+                w.write(os.path.join(res, tournament, prefix + "FinishArea.prefab.json"), build_finish(tournament).json())
+                used = parsed[:1] if wide else parsed[1:]
+                for kind, hard in sorted({(k, h) for p in used for (k, h, _) in p}):
+                    doc, exit_ = build_segment(kind, hard, tournament, wide)
+                    exits[(kind, hard, wide)] = exit_
+                    w.write(os.path.join(res, tournament, template_name(kind, hard, wide) + ".prefab.json"), doc.json())
         for index, (scene, segments) in enumerate(zip(levels, parsed)):
             key = tuple((k, h) for (k, h, _) in segments)
             if key in sequences:

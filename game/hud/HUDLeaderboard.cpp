@@ -61,8 +61,11 @@ LeaderboardEntry* HUDLeaderboard::CreateRow() {
 void HUDLeaderboard::OnEnable() {
     for (LeaderboardEntry* row : _pLeaderboardEntries()) row->SetShowing(false, false, 0.0f);
     if (LeaderboardEntry* playerRow = _playerLeaderboardEntry.Get()) playerRow->SetShowing(false, false, 0.0f);
-    if (GameController* controller = GameController::_pInstance())
-        _onStartRace = controller->_OnStartRace.Subscribe([this] { GameController_OnStartRace(); });
+    GameController* controller = GameController::_pInstance();
+    if (!controller) return;
+    _onStartRace = controller->_OnStartRace.Subscribe([this] { GameController_OnStartRace(); });
+    // Shown after the start (a race without intro starts before its screen shows): catch up.
+    if (controller->_pIsRaceStarted()) GameController_OnStartRace();
 }
 
 void HUDLeaderboard::OnDisable() {

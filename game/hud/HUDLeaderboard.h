@@ -21,7 +21,8 @@ class LeaderboardEntry;
 ///    the layout group, reading "#1", "#2", ... for good, then the player row
 ///    (hidden) below them;
 ///  - enabled: every row hidden at once; subscribes to the controller's race
-///    start (when a controller exists); disabled: both subscriptions end;
+///    start (when a controller exists), or, when the race has already
+///    started, handles the start at once; disabled: both subscriptions end;
 ///  - race start: row i shows (animated) after 1 + 0.1 i seconds, the player
 ///    row takes the player's character and, when the player ranks below the
 ///    rows, shows after 1 + 0.1 x (number of rows) seconds;

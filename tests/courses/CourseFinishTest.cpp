@@ -3,14 +3,17 @@
 // within three minutes of race time, and no bot may stay within 1 m of one
 // place for 20 s while it races.
 
+#include "game/autoplay/StageAutoplay.h"
 #include "game/character/Character.h"
 #include "game/data/GameData.h"
+#include "game/input/CharacterInput.h"
 #include "game/race/GameController.h"
 #include "game/tournament/TournamentManager.h"
 
-#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -19,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,9 +68,19 @@ StageResult RunStage(const std::string& stage) {
     StageResult result;
     kiln::test::World world(SEED);
     kiln::test::LogCapture log;
-    // The first stage of any tournament: 16 entrants, half of them qualify, so
-    // the race is over for everyone once half the field has crossed the line.
-    TournamentManager::StartTournament(eTournament::WallDash);
+    // The stage's own field, all Normal bots, as the tournament would bring it.
+    eTournament id = eTournament::WallDash;
+    int stageIndex = 0;
+    if (!StageAutoplay::FindStage(stage, id, stageIndex)) {
+        result.setupError = "no tournament lists the stage";
+        return result;
+    }
+    const std::vector<int>& field = GameData::_pInstance()->_pNumPlayersPerTournamentStage();
+    const int entrants = field.at(static_cast<std::size_t>(stageIndex));
+    TournamentManager::StartTournament(id);
+    TournamentManager::SetUpTestTournament(id, entrants, entrants, false);
+    for (int i = 0; i < stageIndex; ++i) TournamentManager::AdvanceStage();
+    TournamentManager::_pActiveTournament()->StartStage();
     for (const auto& entrant : TournamentManager::_pEntrantsRemaining()) {
         entrant->_characterType = eCharacterType::AI;
         entrant->_skillLevel = eSkillLevel::Normal;
@@ -80,12 +96,9 @@ StageResult RunStage(const std::string& stage) {
         result.setupError = "no GameController";
         return result;
     }
-    std::string error;
-    if (!kiln::Reflection::SetField(*controller, "_skipIntro", kiln::Json(true), &error)) {
-        result.setupError = "_skipIntro: " + error;
-        return result;
-    }
-    if (!world.StepUntil([&] { return controller->_pIsRaceStarted(); }, 200)) {
+    // No intro pan: the race starts at once (a second start changes nothing).
+    controller->StartRace();
+    if (!controller->_pIsRaceStarted()) {
         result.setupError = "the race did not start";
         return result;
     }
@@ -97,6 +110,8 @@ StageResult RunStage(const std::string& stage) {
     };
     std::map<int, Watch> watches;   // by character instance id
     const float start = kiln::Time::time();
+    const bool trace = std::getenv("HATDASH_COURSES_TRACE") != nullptr;   // racers' places every 5 s
+    // Once the places are taken everyone else is out, so the race stops there.
     const int places = TournamentManager::_pNumQualifyingPlaces();
     for (;;) {
         world.Step(1);
@@ -114,8 +129,29 @@ StageResult RunStage(const std::string& stage) {
                 w.since = now;
             } else if (!w.reported && now - w.since >= STUCK_SECONDS) {
                 w.reported = true;
-                result.stuck.push_back(c->gameObject().name() + " near " + Where(w.anchor));
+                // What the racer was doing there, for whoever looks into it.
+                const auto* input = dynamic_cast<const CharacterInput*>(c->_pInput());
+                const kiln::Vector2 stick = input ? input->_pJoystick() : kiln::Vector2();
+                const kiln::Rigidbody* torso = c->_pTorsoRigidbody();
+                const float upright = torso ? (torso->rotation() * kiln::Vector3::up()).y : 1.0f;
+                char state[128];
+                std::snprintf(state, sizeof state, " (stick %.1f, %.1f; upright %.2f; %s)", stick.x, stick.y, upright,
+                              c->_pIsGrounded() ? "grounded" : "not grounded");
+                std::string touching;
+                for (const kiln::Collider* other : kiln::Physics::OverlapSphere(p + kiln::Vector3{0, 0.6f, 0}, 1.2f))
+                    if (Character::GetCharacter(other) != c) touching += " " + other->gameObject().name();
+                result.stuck.push_back(c->_pName() + " near " + Where(w.anchor) + state + " touching:" + touching);
             }
+        }
+        if (trace && static_cast<int>(now * 50.0f + 0.5f) % 250 == 0) {   // every 5 s
+            std::printf("  t=%5.1f", now - start);
+            for (const kiln::Ref<Character>& ref : Character::_pAllCharacters())
+                if (const Character* c = ref.Get(); c && !c->_pHasFinished()) {
+                    const auto* input = dynamic_cast<const CharacterInput*>(c->_pInput());
+                    const kiln::Vector2 stick = input ? input->_pJoystick() : kiln::Vector2();
+                    std::printf(" %s[%.1f,%.1f]", Where(PositionOf(*c)).c_str(), stick.x, stick.y);
+                }
+            std::printf("\n");
         }
         result.finished = TournamentManager::_pNumQualifyingPlacesTaken();
         result.raceSeconds = now - start;
@@ -127,6 +163,11 @@ StageResult RunStage(const std::string& stage) {
 TEST(CourseFinishTest, EveryCourseIsFinishedByHalfAFieldOfNormalBots) {
     std::vector<std::string> stages = StageScenes();
     ASSERT_EQ(stages.size(), 25u);
+    // HATDASH_COURSES="A B" races only the stages named (for tuning a course).
+    if (const char* only = std::getenv("HATDASH_COURSES"); only && *only) {
+        std::istringstream names(only);
+        stages.assign(std::istream_iterator<std::string>(names), std::istream_iterator<std::string>());
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build runs ten times slower: there the first and the final
     // stage of each tournament stand for the rest.

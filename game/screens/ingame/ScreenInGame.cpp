@@ -175,6 +175,8 @@ void ScreenInGame::OnExitScreen() {
     if (DPad* dpad = _dpad.Get()) dpad->OnExitScreen();
     _onPlayerLostLife.Reset();
     _onGameOver.Reset();
+    // Leaving with an offer still open must not leave the game frozen.
+    if (_offerOpen) CloseOffer(nullptr);
 }
 
 void ScreenInGame::OnCameraPanFinished() {
@@ -382,7 +384,11 @@ kiln::Routine ScreenInGame::SceneChange() {
 
     auto faded = std::make_shared<bool>(false);
     ScreenOverlayBlackFade::FadeToBlack([faded] { *faded = true; });
-    while (!*faded) co_await kiln::NextFrame{};
+    // At least one frame: the move may be asked for from inside an ad's or a
+    // button's callback, and a load made there, outside the frame, would
+    // destroy the caller under its own feet.
+    do co_await kiln::NextFrame{};
+    while (!*faded);
 
     const float loadStart = kiln::Time::realtimeSinceStartup();
     std::string scene = NAME_SCENE_ELIMINATION;

@@ -40,7 +40,9 @@ class ThreeLayerText;
 ///         skip this stage (qualify anyway) or, in the final stage, replay
 ///         the final at once. "Yes" shows the rewarded video; only a video
 ///         both shown and rewarded grants the offer, anything else is a
-///         "no". The first answer counts; later clicks are ignored.
+///         "no". The first answer counts; later clicks are ignored. An offer
+///         without its panel is answered "no" at once, and leaving or losing
+///         the screen while an offer is open unfreezes the game.
 ///  5. the move: the music fades out, the black fade covers the screen,
 ///     "EliminationScene" loads directly, at least 1 s of real time later
 ///     the fade lifts and this screen's flow ends. Closing the race scene

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/hud/HudTestSupport.h"
+#include "tests/game/hud/RaceRig.h"
 
 namespace {
 
@@ -156,6 +156,20 @@ TEST(DPadTest, TheFirstTouchStopsTheTutorialAndHidesTheHand) {
     EXPECT_FALSE(d.pad->_pIsTutorialRunning());
     EXPECT_FALSE(d.hand->gameObject().activeSelf());
     EXPECT_TRUE(d.pad->gameObject().activeSelf());
+}
+
+// The race start shows the pad with the tutorial until the first touch.
+TEST(DPadTest, TheRaceStartShowsTheTutorial) {
+    hudtest::RaceRig race(2, /*skipIntro=*/false);
+    race.Begin();
+    auto* pad = hudtest::ChildComponent<DPad>(race.screen.Root(), "SafeArea/DPad");
+    ASSERT_NE(pad, nullptr);
+    race.screen.w.world.Step(10);
+    EXPECT_FALSE(pad->gameObject().activeSelf()) << "hidden before the race";
+    ASSERT_TRUE(race.screen.w.world.StepUntil([&] { return race.controller->_pIsRaceStarted(); }, 400));
+    EXPECT_TRUE(pad->gameObject().activeSelf());
+    EXPECT_TRUE(pad->_pIsTutorialRunning());
+    EXPECT_TRUE(hudtest::Child(race.screen.Root(), "SafeArea/DPad/Hand")->activeSelf());
 }
 
 }  // namespace

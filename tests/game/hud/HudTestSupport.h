@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
 
 #include "game/screens/ingame/ScreenInGame.h"
@@ -32,12 +33,17 @@ T* ChildComponent(kiln::GameObject& root, const std::string& path) {
     return child ? child->GetComponent<T>() : nullptr;
 }
 
-// The facade with the in-race screen loaded below it (inactive until shown).
+// The facade, kept across scene loads as the boot scene keeps it, with the
+// in-race screen and the black fade loaded below it (inactive until shown).
 struct InGameScreenRig {
     InGameScreenRig() {
-        kiln::Prefab* prefab = kiln::Resources::Load<kiln::Prefab>("Screens/ScreenInGame");
-        EXPECT_NE(prefab, nullptr);
-        if (prefab) screen = dynamic_cast<ScreenInGame*>(w.Facade().LoadScreenPrefab(*prefab));
+        kiln::DontDestroyOnLoad(&w.Facade());
+        for (const char* path : {"Screens/ScreenOverlayBlackFade", "Screens/ScreenInGame"}) {
+            kiln::Prefab* prefab = kiln::Resources::Load<kiln::Prefab>(path);
+            EXPECT_NE(prefab, nullptr) << path;
+            ScreenBase* loaded = prefab ? w.Facade().LoadScreenPrefab(*prefab) : nullptr;
+            if (auto* inGame = dynamic_cast<ScreenInGame*>(loaded)) screen = inGame;
+        }
         EXPECT_NE(screen, nullptr);
     }
     kiln::GameObject& Root() { return screen->gameObject(); }

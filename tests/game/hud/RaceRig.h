@@ -41,11 +41,15 @@ inline kiln::Json RefTo(const kiln::Object* object) {
 }
 
 struct RaceRig {
-    // `racers` entrants (the player and bots) race a stage of Wall Dash; the
-    // player is at `playerSlot` along +z (0 = the front).
-    explicit RaceRig(int racers, bool skipIntro = true) {
+    // `racers` entrants (the player and bots) race the first stage of Wall
+    // Dash, or its final (two racers) with `finalStage`.
+    explicit RaceRig(int racers, bool skipIntro = true, bool finalStage = false) {
         kiln::test::World& world = screen.w.world;
         TournamentManager::SetUpTestTournament(eTournament::WallDash, racers, racers, true);
+        if (finalStage) {
+            TournamentManager::SkipToFinalStage();
+            racers = static_cast<int>(TournamentManager::_pEntrantsRemaining().size());
+        }
 
         kiln::GameObject& floor = world.CreateObject("Floor");
         floor.transform().SetPosition({0, -0.5f, 0});
