@@ -2,10 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 
-#if __has_include("game/race/GameController.h")
 #include "game/race/GameController.h"
-#define HATDASH_HAS_GAME_CONTROLLER 1
-#endif
 
 namespace {
 
@@ -24,13 +21,11 @@ std::optional<LastRaceResults>& StandIn() {
 LastRaceResults LastRaceResults::Current() {
     if (StandIn()) return *StandIn();
     LastRaceResults results;
-#ifdef HATDASH_HAS_GAME_CONTROLLER
     results.playerLevelOnLevelStart = GameController::_pPlayerLevelOnLevelStart();
     results.playerXpOnLevelStart = GameController::_pPlayerXpOnLevelStart();
     results.lastXpRewarded = GameController::_pLastXpRewarded();
     results.playerPositionZeroBased = GameController::_pPlayerPositionZeroBased();
     results.doAwardLastChanceBonus = GameController::_pDoAwardLastChanceBonus();
-#endif
     return results;
 }
 

@@ -90,7 +90,6 @@ void ScreenFrontEnd::Awake() {
     _subscriptions.push_back(PlayerData::_OnSkinUnlocked.Subscribe([this](eSkin skin) { _newSkins.push_back(skin); }));
     if (kiln::InputField* field = _txtName.Get())
         field->onValueChanged().AddListener([](std::string name) { PlayerData::_pName(name); });
-    _created = true;
 }
 
 void ScreenFrontEnd::CollectClosetButtons() {

@@ -86,6 +86,5 @@ private:
     std::vector<eSkin> _newSkins;
     eMode _mode = eMode::Main;
     eClosetTab _closetTab = eClosetTab::Hats;
-    bool _created = false;
     std::vector<kiln::Subscription> _subscriptions;
 };

@@ -15,6 +15,7 @@
 #include "foundation/singletons/Facades.h"
 #include "game/ads/ProjectAdFacade.h"
 #include "game/data/GameData.h"
+#include "game/hud/ThreeLayerText.h"
 #include "game/profile/PlayerData.h"
 #include "game/screens/LastRaceResults.h"
 #include "game/screens/ScreenOverlayLuckyDip.h"
@@ -28,12 +29,6 @@
 #include "presentation/scenes/DefaultSceneLoader.h"
 #include "presentation/screens/ScreenFacade.h"
 #include "presentation/sound/SoundFacade.h"
-
-#if __has_include("game/hud/ThreeLayerText.h")
-#include "game/hud/ThreeLayerText.h"
-#include "game/ui/UiAnimation.h"
-#define HATDASH_HAS_THREE_LAYER_TEXT 1
-#endif
 
 #include <cmath>
 #include <memory>
@@ -104,12 +99,10 @@ void ScreenResults::Replay(const kiln::Ref<kiln::Animation>& animation) { UiAnim
 void ScreenResults::SetHeadline(const std::string& text) {
     kiln::GameObject* headline = _txtWin.Get();
     if (!headline) return;
-#ifdef HATDASH_HAS_THREE_LAYER_TEXT
     if (ThreeLayerText* layered = headline->GetComponent<ThreeLayerText>()) {
         layered->SetText(text);
         return;
     }
-#endif
     if (kiln::Text* plain = headline->GetComponent<kiln::Text>()) plain->SetText(text);
 }
 

@@ -929,7 +929,7 @@ def mesh_object(mesh, material):
 
 SPINE_PARAMS = {
     "_length": 0.9, "_radius": 0.22, "_mass": 1.0, "_bounce": 0.1, "_friction": 0.2,
-    "_stiffSpringCoeff": 12.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
+    "_stiffSpringCoeff": 40.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
     "_lengthDampingCoeffScale": 0.06, "_nodeCount": SPINE_BONES,
 }
 
@@ -975,7 +975,7 @@ def add_model(t, holder, v):
     }}])
     t.component(model, {"type": "Animator", "fields": {"controller": {"asset": f"{RES}/Animation/{v.name}/Character"}}})
     t.component(model, {"type": "PenguinPhysics", "fields": {
-        "_spineParams": params, "_velocityDampingCoeff": 0.35, "_standUpSpringCoeff": 24.0,
+        "_spineParams": params, "_velocityDampingCoeff": 0.2, "_standUpSpringCoeff": 50.0,
         "_standUpDampingCoeffScale": 0.1, "_timeStep": 0.005,
         "_spineTransforms": [ref(b, "Transform") for b in bones]}})
     return model
@@ -1005,24 +1005,25 @@ def character_template(kind):
     body = {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "angularDrag": 0.5, "constraints": 80,
                                             "maxAngularVelocity": 20}}
     collider = {"type": "CapsuleCollider", "fields": {"center": [0, 1.0, 0], "radius": 0.38, "height": 1.25}}
-    comps = [collider, body]
     if player:
-        comps.append({"type": "PlayerInput", "enabled": False, "fields": {"_dragRadiusAsPortionOfScreen": 0.12}})
+        inputs = [{"type": "PlayerInput", "enabled": False, "fields": {"_dragRadiusAsPortionOfScreen": 0.12}}]
         input_ref = ref(root, "PlayerInput")
     else:
-        comps.append({"type": "NavMeshAgent", "fields": {"speed": 6.0, "angularSpeed": 720, "acceleration": 20,
-                                                        "radius": 0.4, "height": 1.7}})
-        comps.append({"type": "AIInput", "enabled": False, "fields": {
-            "_character": ref(root, "Character"), "_navMeshAgent": ref(root, "NavMeshAgent")}})
+        inputs = [{"type": "NavMeshAgent"},
+                  {"type": "AIInput", "enabled": False, "fields": {
+                      "_character": ref(root, "Character"), "_navMeshAgent": ref(root, "NavMeshAgent")}}]
         input_ref = ref(root, "AIInput")
-    comps.append({"type": "Character", "fields": {
+    character = {"type": "Character", "fields": {
         "_jumpHeight": 1.3, "_speed": 6.0, "_angularSpeed": 540.0, "_acceleration": 14.0,
         "_torsoRigidbody": ref(root, "Rigidbody"), "_input": input_ref,
         "_finishCamPivot": ref(pivot, "Transform"), "_finishCamAnim": ref(arm, "Animation"),
         "_finishCamCamera": ref(cam, "Camera"), "_overHeadMarker": ref(marker, "OverHeadMarker"),
         "_characterModelManager": ref(holder, "CharacterModelManager"), "_trophy": ref(trophy, "Transform"),
         "_face": ref(t.objects[[o.get("name") for o in t.objects].index("Face")]["id"], "CharacterFace"),
-    }})
+    }}
+    # The Character comes before its input: with the bot's input first, the
+    # foot and the torso were seen to fly apart at spawn.
+    comps = [collider, body, character] + inputs
     t.objects[0]["components"] = comps
     return t.json()
 
@@ -1069,6 +1070,82 @@ def marker_template():
     return t.json()
 
 
+# ---- look-at scenes (content/Scenes/dev/) ---------------------------------------------
+
+def write_scene(name, objects):
+    path = os.path.join(ROOT, "content", "Scenes", "dev", name + ".scene.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
+        f.write("\n")
+
+
+def ground_objects(first_id, size, centre_z):
+    return [
+        {"id": first_id, "name": "Ground", "transform": {"position": [0, -0.5, centre_z]},
+         "components": [{"type": "BoxCollider", "fields": {"size": [size[0], 1, size[1]]}},
+                        {"type": "NavMeshSourceGeometry", "fields": {"boxes": [{"center": [0, 0, 0],
+                                                                                "size": [size[0], 1, size[1]]}]}}]},
+        {"id": first_id + 1, "name": "GroundMesh", "parent": first_id, "transform": {"scale": [size[0], 1, size[1]]},
+         "components": mesh_object(f"{RES}/Meshes/LineupGround", f"{RES}/Materials/LineupGround")},
+    ]
+
+
+def lineup_scene():
+    """Fourteen player racers in two rows, dressed by CharacterLineup."""
+    objects = [
+        {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 2.6, 8.5], "euler": [12, 180, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "clearFlags": "SolidColor",
+                                                      "backgroundColor": [0.62, 0.82, 0.98, 1]}}]},
+        {"id": 2, "name": "Sun", "transform": {"euler": [50, 150, 0]},
+         "components": [{"type": "Light", "fields": {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1.0}}]},
+        *ground_objects(3, (40, 40), 0),
+        {"id": 5, "name": "Lineup", "components": [{"type": "CharacterLineup"}]},
+    ]
+    for i in range(14):
+        row, col = divmod(i, 7)
+        objects.append({"id": 10 + i, "prefab": f"{RES}/CharacterPlayer",
+                        "overrides": {"name": f"Racer{i}", "transform": {"position": [(col - 3) * 1.9, 0, row * 2.6]}}})
+    return objects
+
+
+def race_scene():
+    """A short straight race of four from the real templates, seen from the side."""
+    objects = [
+        {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [7, 3.0, 16], "euler": [10, -135, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "clearFlags": "SolidColor",
+                                                      "backgroundColor": [0.62, 0.82, 0.98, 1]}}]},
+        {"id": 2, "name": "Sun", "transform": {"euler": [50, 150, 0]},
+         "components": [{"type": "Light", "fields": {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1.0}}]},
+        {"id": 13, "name": "Lineup", "components": [{"type": "CharacterLineup", "fields": {
+            "_poses": False, "_testTournamentEntrants": 4}}]},
+        {"id": 3, "name": "NavMesh", "components": [{"type": "NavMeshSurface", "fields": {
+            "agentRadius": 0.5, "agentHeight": 2.0, "agentSlope": 40.0, "agentClimb": 0.4}}]},
+        *ground_objects(4, (20, 50), 15),
+        {"id": 6, "name": "StartingGrid", "components": [{"type": "StartingGrid", "fields": {
+            "_characterPrefabPlayer": {"asset": f"{RES}/CharacterPlayer"},
+            "_characterPrefabAI": {"asset": f"{RES}/CharacterAI"},
+            "_spawnLocationGroups": [None, None, None, None, ref(7, "Transform")],
+            "_overviewCam": ref(12, "Transform")}}]},
+        {"id": 7, "name": "Group4", "parent": 6},
+    ]
+    for i in range(4):
+        objects.append({"id": 8 + i, "name": f"Point{i}", "parent": 7, "transform": {"position": [-4.5 + 3 * i, 0, 0]}})
+    objects += [
+        {"id": 12, "name": "GridOverviewCam", "transform": {"position": [0, 6, -8], "euler": [30, 0, 0]}},
+        {"id": 14, "name": "FinishLine", "transform": {"position": [0, 0, 30]},
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 3, 0], "size": [20, 6, 1]}},
+                        {"type": "FinishLine", "fields": {"_collider": ref(14, "BoxCollider"),
+                                                          "_pathFindingTarget": ref(15, "Transform"),
+                                                          "_overviewCam": ref(16, "Transform")}}]},
+        {"id": 15, "name": "PathTarget", "parent": 14, "transform": {"position": [0, 0, 2]}},
+        {"id": 16, "name": "FinishOverviewCam", "parent": 14, "transform": {"position": [0, 8, 6], "euler": [30, 180, 0]}},
+        {"id": 18, "name": "GameController", "components": [{"type": "GameController", "fields": {
+            "_skipIntro": True, "_startingGrid": ref(6, "StartingGrid")}}]},
+    ]
+    return objects
+
+
 # ---- main ---------------------------------------------------------------------------
 
 def main():
@@ -1095,6 +1172,11 @@ def main():
     write_json("OverHeadMarker.prefab.json", marker_template(), compact=False)
     write_json("CharacterPlayer.prefab.json", character_template("Player"), compact=False)
     write_json("CharacterAI.prefab.json", character_template("AI"), compact=False)
+    write_json("Meshes/LineupGround.mesh.json", {"primitive": "Cube"}, compact=False)
+    write_json("Materials/LineupGround.mat.json", {"shader": "Standard", "colors": {"_Color": [0.72, 0.9, 0.62, 1]}},
+               compact=False)
+    write_scene("CharacterLineup", lineup_scene())
+    write_scene("CharacterRace", race_scene())
 
 
 if __name__ == "__main__":

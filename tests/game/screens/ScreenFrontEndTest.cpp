@@ -30,9 +30,9 @@ using screens_test::ScreensRig;
 constexpr const char* kFrontEnd = "ScreenFrontEnd";
 
 // Closet order: hats None, Cap, Viking, Crown; skins Blue, Red, Pink. The
-// profile owns Cap, Viking, Blue and Red; Ballmageddon's stages are the
-// "Empty" scene, and the in-game screen is a probe, so the first-play jump
-// can really be taken.
+// profile owns Cap, Viking, Blue and Red; the stages are the "Empty" scene
+// (or a scene not in the build), and the in-game screen is a probe, so the
+// first-play jump can really be taken.
 struct FrontEndRig {
     explicit FrontEndRig(bool playableStages = true)
         : rig({"ScreenFrontEnd", "ScreenOverlayLuckyDip"}, 1280, 720, [playableStages] {
@@ -41,8 +41,7 @@ struct FrontEndRig {
               data->_skinData = {{eSkin::Blue, {}}, {eSkin::Red, {}}, {eSkin::Pink, {}}};
               data->_defaultHats = {eHat::Cap, eHat::Viking};
               data->_defaultSkins = {eSkin::Blue, eSkin::Red};
-              if (playableStages)
-                  for (GameData::TournamentData& t : data->_tournaments) t._levels.assign(5, "Empty");
+              for (GameData::TournamentData& t : data->_tournaments) t._levels.assign(5, playableStages ? "Empty" : "Nowhere");
           }) {
         TournamentManager::SetStageLoader([this](const std::string& scene, const std::string& screen) {
             stageRequests.emplace_back(scene, screen);
@@ -88,7 +87,7 @@ TEST(ScreenFrontEndTest, AFirstPlayWhoseStageCannotBePlayedShowsTheMenuWithAClea
     FrontEndRig r(false);
     kiln::test::LogCapture log;
     r.rig.Show(kFrontEnd);
-    EXPECT_EQ(log.Count(kiln::LogType::Error, "[StageLauncher] can not play Ballmageddon stage 1"), 1);
+    EXPECT_EQ(log.Count(kiln::LogType::Error, "[StageLauncher] can not play Ballmageddon stage 1: the stage scene \"Nowhere\" is not in the build"), 1);
     EXPECT_TRUE(r.stageRequests.empty());
     EXPECT_TRUE(r.MainShown());
     EXPECT_TRUE(r.rig.Find(kFrontEnd, "SafeArea/Main/BtnPlay")->activeInHierarchy());

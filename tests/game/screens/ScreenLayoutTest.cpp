@@ -106,6 +106,7 @@ TEST(ScreenLayoutTest, PressableElementsFitTheSafeAreaWithoutOverlapAtEveryAspec
             const kiln::Rect safe = d.safeArea.width > 0 ? d.safeArea : kiln::Rect(0, 0, d.width, d.height);
             std::vector<Element> entries;
             const std::vector<Element> elements = Pressable(*rig.Facade().FindScreen(s.screen), entries);
+            if (std::string(s.screen) != "ScreenElimination") EXPECT_FALSE(elements.empty());
             for (const Element& e : elements) EXPECT_TRUE(Inside(e.rect, safe)) << e.name << " " << e.rect.ToString();
             for (std::size_t i = 0; i < elements.size(); ++i)
                 for (std::size_t j = i + 1; j < elements.size(); ++j)
