@@ -101,7 +101,7 @@ DataBlueprints::DataBlueprint MakeBlueprint(std::string name, std::vector<DataBl
 
 /// Engine, blueprints and the two squads; torn down with the object.
 struct Battle {
-    Battle() {
+    explicit Battle(bool withSquads = true) {
         kiln::EngineConfig config;
         config.inMemoryPreferences = true;
         kiln::Engine::Initialise(config);
@@ -127,7 +127,7 @@ struct Battle {
                 object->transform().SetPosition({static_cast<float>(i - kPerSquad / 2), 0.0f, side ? 5.0f : -5.0f});
                 object->AddComponent<ActorDataBase>()->_blueprintName = "Actor";
                 auto* actor = object->AddComponent<BenchActor>();
-                actor->_initialSquad = squad;
+                if (withSquads) actor->_initialSquad = squad;
                 object->AddComponent<PelkoActor::ActorVisualBase>();
                 object->AddComponent<PelkoActor::ActorMessagesBase>();
                 object->SetActive(true);
@@ -144,7 +144,7 @@ struct Battle {
 };
 
 void BM_PerceptionAndSquadFrame(benchmark::State& state) {
-    Battle battle;
+    Battle battle(state.range(0) != 0);
     double entries = 0.0;
     for (auto _ : state) {
         gTimedSeconds = 0.0;
@@ -154,7 +154,8 @@ void BM_PerceptionAndSquadFrame(benchmark::State& state) {
     for (const auto* memory : battle.memories) entries += static_cast<double>(memory->_pKnowledgeList().size());
     state.counters["entries_per_actor"] = entries / static_cast<double>(battle.memories.size());
 }
-BENCHMARK(BM_PerceptionAndSquadFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Arg 1: in squads (the goal: at most 200 us); arg 0: the same actors without squads.
+BENCHMARK(BM_PerceptionAndSquadFrame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FullPerceptionScan(benchmark::State& state) {
     Battle battle;

@@ -122,6 +122,7 @@ void KnowledgeSystemBase::AddKnowledge(Knowledge& knowledge) {
     if (free == _knowledgeUnused.end()) return;   // not a free entry of this memory: listing it twice would corrupt both lists
     _knowledgeUnused.erase(free);
     _knowledge.push_back(&knowledge);
+    _sortNeeded = true;
 }
 
 void KnowledgeSystemBase::RemoveKnowledge(Knowledge& knowledge) {
@@ -222,9 +223,9 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
         }
         if (refresh && !Refresh(knowledge, *actor, *owner)) RemoveKnowledge(i);
     }
-    // Mostly in order already: only new entries and refreshed scores move.
-    if (!std::is_sorted(_knowledge.begin(), _knowledge.end(), EntrySortsFirst))
-        std::sort(_knowledge.begin(), _knowledge.end(), EntrySortsFirst);
+    // Only new entries and new scores move an entry; removals keep the order.
+    if (_sortNeeded) std::sort(_knowledge.begin(), _knowledge.end(), EntrySortsFirst);
+    _sortNeeded = false;
 }
 
 bool KnowledgeSystemBase::Refresh(Knowledge& knowledge, const ActorLogicBase& actor, const ActorLogicBase& owner) {
@@ -243,6 +244,7 @@ bool KnowledgeSystemBase::Refresh(Knowledge& knowledge, const ActorLogicBase& ac
 }
 
 void KnowledgeSystemBase::ScoreKnowledge(Knowledge& knowledge) {
+    _sortNeeded = true;
     float threat = _pScoreStarting() - std::sqrt(knowledge._distanceSqrd);
     if (knowledge._senseType == SENSE::TOUCH) threat += kTouchBonus;
     threat -= std::fabs(knowledge._direction.y) * _pScoreMultiplierHeight();

@@ -89,6 +89,7 @@ public:
     virtual void UpdateExistingKnowledge();
     /// starting score - distance, +15 for TOUCH, - |vertical direction| *
     /// height multiplier, + a dummy target's priority, + the brain's own part.
+    /// The list is sorted again at the end of the next update pass.
     virtual void ScoreKnowledge(Knowledge& knowledge);
     /// Every entry reset and both lists dropped; the memory is done.
     void Shutdown() override;
@@ -97,7 +98,8 @@ public:
     bool TryGetKnowledgeOfActor(std::int32_t idActor, std::int32_t& outProjectData, float& outThreat) const override;
 
     bool _pHasKnowledge() const { return !_knowledge.empty(); }
-    /// The active entries, best first after each update pass.
+    /// The active entries, best first after each update pass. Change an
+    /// entry's score only through ScoreKnowledge, or the order goes stale.
     const std::vector<Knowledge*>& _pKnowledgeList() const { return _knowledge; }
     /// Free entries (for inspection).
     const std::vector<Knowledge*>& _pKnowledgeUnused() const { return _knowledgeUnused; }
@@ -138,6 +140,7 @@ private:
     std::vector<Knowledge*> _knowledge;
     std::vector<Knowledge*> _knowledgeUnused;
     bool _isShutDown = false;
+    bool _sortNeeded = false;   // an entry was added or scored since the last sort
 };
 
 }  // namespace KnowledgeSystem

@@ -98,6 +98,10 @@ void SquadBase::AddMember(ActorLogicBase& actor) {
         record = std::make_unique<SquadMember>();
     }
     record->Reset();
+    // Reset keeps the flags; a recycled record must not make the newcomer
+    // count as attacking (or waiting to kick) for its predecessor.
+    record->_isAttacking = false;
+    record->_waitingToKick = false;
     record->_idActorMember = id;
     record->_memberActor = &actor;
     actor._pSquad(kiln::Ref<kiln::Behaviour>(this));   // leaves any other squad first
