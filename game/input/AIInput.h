@@ -7,12 +7,12 @@
 #include "engine/core/math/Vector3.h"
 
 #include "game/data/GameEnums.h"
+#include "game/input/AISettings.h"
 
 namespace kiln {
 class NavMeshAgent;
 }
 
-class AISettings;
 class Character;
 
 /// A bot's stick and jump: it follows a nav mesh path to its own point on

@@ -4,7 +4,9 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/test/World.h"
 #include "engine/ui/Button.h"
@@ -20,7 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,8 +267,25 @@ TEST(ScreenInGameTest, TheFinalStageOffersAReplayThatRestartsTheFinal) {
 
 // Without the elimination scene in the build the move still closes the race
 // scene, so the stage is settled and the screen's flow ends.
+// The shipped build list without "EliminationScene", for the run of one test.
+void LoadSettingsWithoutTheEliminationScene() {
+    const std::filesystem::path shipped =
+        std::filesystem::path(kiln::Application::DefaultContentDirectory()) / "ProjectSettings.json";
+    std::ifstream in(shipped);
+    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(in);
+    auto& scenes = settings["scenes"];
+    for (auto it = scenes.begin(); it != scenes.end();)
+        it = *it == "EliminationScene" ? scenes.erase(it) : it + 1;
+    const std::filesystem::path trimmed = std::filesystem::temp_directory_path() /
+                                          ("hatdash-settings-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(trimmed) << settings.dump();
+    kiln::ProjectSettings::LoadFromFile(trimmed.string());
+    std::filesystem::remove(trimmed);
+}
+
 TEST(ScreenInGameTest, WithoutTheEliminationSceneTheRaceSceneStillClosesAndSettles) {
     hudtest::RaceRig race(3);
+    LoadSettingsWithoutTheEliminationScene();
     race.Begin();
     kiln::test::World& world = race.screen.w.world;
     world.Step(2);
