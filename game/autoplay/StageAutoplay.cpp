@@ -76,8 +76,7 @@ StageAutoplay* StageAutoplay::Begin(const std::string& sceneName, bool autoplay,
     }
     const std::vector<int>& field = GameData::_pInstance()->_pNumPlayersPerTournamentStage();
     const int entrants = static_cast<std::size_t>(stage) < field.size() ? field[static_cast<std::size_t>(stage)] : 1;
-    TournamentManager::StartTournament(id);
-    TournamentManager::SetUpTestTournament(id, entrants, entrants, true);
+    TournamentManager::SetUpTestTournament(id, entrants, entrants, true);   // starts the tournament
     for (int i = 0; i < stage; ++i) TournamentManager::AdvanceStage();
     TournamentManager::_pActiveTournament()->StartStage();
 

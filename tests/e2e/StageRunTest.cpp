@@ -25,11 +25,13 @@ std::string StageLine(const std::string& output) {
 }
 
 TEST(StageRunTest, TheSameSeedGivesTheSameLineInTwoProcesses) {
-    // Seed 11: the autopilot crosses second of four and takes the second reward.
-    const std::string stored = "stage scene=TinyStage seed=11 place=2 result=qualified time=6.58 lives=3 xp=80 end=gameover";
+    // Seed 9: the autopilot takes one of the two places while third by depth,
+    // so it earns the third reward: the award follows the ranking at the game
+    // over, not the finishing order.
+    const std::string stored = "stage scene=TinyStage seed=9 place=3 result=qualified time=7.42 lives=3 xp=65 end=gameover";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        const RunResult result = RunStage("--autoplay --scene TinyStage --seed 11");
+        const RunResult result = RunStage("--autoplay --scene TinyStage --seed 9");
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_EQ(StageLine(result.output), stored) << result.output;
     }
