@@ -242,4 +242,43 @@ TEST(CharacterTemplatesTest, SpawnedRacersKeepTheirFootUnderTheirBody) {
     }
 }
 
+// The look a racer's template gives the finish: skin on the drawn body, the
+// happy face of the shown model, and a finish camera that ends framing it.
+TEST(CharacterTemplatesTest, SkinFaceAndFinishCameraReachTheShownModel) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        kiln::test::World world(seed);
+        kiln::test::LogCapture log;
+        physics_test::Ground(world);
+        Character* racer = Spawn(world, "Characters/CharacterPlayer", {0, 0, 0});
+        ASSERT_NE(racer, nullptr);
+        kiln::GameObject* model = racer->gameObject().GetComponentInChildren<CharacterModelManager>(true)->_pChosenModel();
+        ASSERT_NE(model, nullptr);
+        const kiln::Color skin{0.3f, 0.7f, 0.2f, 1.0f};
+        racer->_pColor(skin);
+        const auto* body = model->GetComponentInChildren<kiln::SkinnedMeshRenderer>();
+        const kiln::Color drawn = body->propertyBlock().GetColor("_Color");
+        EXPECT_FLOAT_EQ(drawn.g, skin.g);
+        EXPECT_FLOAT_EQ(drawn.r, skin.r);
+
+        racer->SetFinished(true);
+        racer->PlayFinishCamera();
+        world.Step(150);
+        const CharacterFace* face = model->GetComponentInChildren<CharacterFace>(true);
+        EXPECT_EQ(face->_pExpression(), CharacterFace::eExpression::Happy);
+        int shownFaces = 0;
+        for (int i = 0; i < face->transform().childCount(); ++i)
+            shownFaces += face->transform().GetChild(i)->gameObject().activeSelf() ? 1 : 0;
+        EXPECT_EQ(shownFaces, 1);
+
+        const kiln::Transform* cam = racer->_pFinishCamTrans();
+        ASSERT_NE(cam, nullptr);
+        const Vector3 toRacer = racer->transform().position() + Vector3{0, 0.9f, 0} - cam->position();
+        EXPECT_GT(Vector3::Dot(cam->forward(), toRacer.normalized()), 0.97f) << "the finish camera looks at the racer";
+        EXPECT_GT(toRacer.magnitude(), 2.5f);
+        EXPECT_LT(toRacer.magnitude(), 5.0f);
+        EXPECT_EQ(log.Count(kiln::LogType::Error), 0) << log.Dump();
+    }
+}
+
 }  // namespace
