@@ -177,6 +177,14 @@ def striped_floor(doc, parent, pal, z0, z1, top=0.0, x0=-WIDTH / 2, x1=WIDTH / 2
         i += 1
 
 
+def side_rails(doc, parent, pal, z0=0.0, z1=LENGTH, height=0.6):
+    """Low walls along both edges, where an obstacle would otherwise knock
+    racers off the course rather than about on it."""
+    for side, x in (("L", -WIDTH / 2 - 0.25), ("R", WIDTH / 2 + 0.25)):
+        solid(doc, "Rail" + side, parent, (x, height / 2 - 0.5, (z0 + z1) / 2), (0.5, height + 1.0, z1 - z0),
+              pal + "_Trim", nav_area=NOT_WALKABLE)
+
+
 def nav_only(doc, name, parent, x0, x1, z0, z1, top):
     """Walkable nav input with nothing to stand on: the planks of a see-saw
     or a log move, so the plan assumes the floor they make at rest."""
@@ -267,19 +275,21 @@ def seg_gap(doc, root, pal, hard):
 
 def seg_sliding_blocks(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
     for i, z in enumerate(rows):
         size = (3.0, 1.5, 1.2)
         b = doc.add("SlidingBlock%d" % i, root, pos=(0, 0.75, z),
                     comps=[body(), C("BoxCollider", size=list(size)),
                            C("MovingObstacle", _distance=round(0.3 * WIDTH, 3), _distanceOffset=round(i * 2.2 % 12.0, 3),
-                             _speed=3.0 if hard else 2.0)])
+                             _speed=2.5 if hard else 2.0)])
         banded(doc, b, size, "Red", "White", bands=2, axis=0)
     return 0.0, 0.0, LENGTH
 
 
 def seg_spinners(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     spots = [(-2.5, 6.0), (2.5, 10.0), (-2.5, 14.0)] if hard else [(-2.2, 7.0), (2.2, 13.0)]
     speed = 140.0 if hard else 90.0
     for i, (x, z) in enumerate(spots):
@@ -294,6 +304,7 @@ def seg_spinners(doc, root, pal, hard):
 
 def seg_swinging_balls(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
     pivot_y, arm, radius = 7.0, 5.4, 1.2
     for i, z in enumerate(rows):
@@ -359,15 +370,17 @@ def seg_ground_poles(doc, root, pal, hard):
 
 def seg_pushing_walls(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     rows = [5.0, 10.0, 15.0] if hard else [7.0, 14.0]
+    # The panels of a row sink together, so a racer at the seam between two
+    # is never held by one while the other is down; the rows take turns.
     lane = WIDTH / 3
     for r, z in enumerate(rows):
         for j in range(3):
             size = (lane - 0.1, 3.0, 0.5)
             w = doc.add("Wall%d_%d" % (r, j), root, pos=(-WIDTH / 2 + lane * (j + 0.5), 1.5, z),
                         comps=[body(), C("BoxCollider", size=list(size)),
-                               C("ToasterWall", _speed=2.0, _pause=1.0,
-                                 _timeOffset=round(((j + r) % 3) * 1.6, 3))])
+                               C("ToasterWall", _speed=2.0, _pause=1.0, _timeOffset=round(r * 1.6, 3))])
             banded(doc, w, size, "Yellow", "Black", bands=2, axis=0)
     return 0.0, 0.0, LENGTH
 
@@ -396,7 +409,7 @@ def seg_doors(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
     walls = [6.0, 14.0] if hard else [10.0]
     for w, z in enumerate(walls):
-        group = doc.add("DoorGroup%d" % w, root, pos=(0, 0, z), comps=[C("DoorGroup", _numReal=1 if hard else 2)])
+        group = doc.add("DoorGroup%d" % w, root, pos=(0, 0, z), comps=[C("DoorGroup", _numReal=2)])
         for p, x in enumerate((-5.0, -2.5, 0.0, 2.5, 5.0)):
             solid(doc, "Pillar%d" % p, group, (x, 1.75, 0), (0.5, 3.5, 0.6), "White", nav_area=NOT_WALKABLE)
         visual(doc, "Lintel", group, (0, 3.75, 0), (10.5, 0.5, 0.6), "Red")
