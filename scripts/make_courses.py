@@ -275,10 +275,10 @@ def seg_gap(doc, root, pal, hard):
 
 def seg_sliding_blocks(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
-    side_rails(doc, root, pal)
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
+    # No rails here: a block would pin a racer against one.
     for i, z in enumerate(rows):
-        size = (3.0, 1.5, 1.2)
+        size = (2.4, 1.5, 1.2)
         b = doc.add("SlidingBlock%d" % i, root, pos=(0, 0.75, z),
                     comps=[body(), C("BoxCollider", size=list(size)),
                            C("MovingObstacle", _distance=round(0.3 * WIDTH, 3), _distanceOffset=round(i * 2.2 % 12.0, 3),
@@ -386,6 +386,8 @@ def seg_pushing_walls(doc, root, pal, hard):
 
 
 def seg_see_saws(doc, root, pal, hard):
+    """Planks over a pit that tip sideways under the racers on them (along the
+    lane, so their ends stay level with the floors) and right themselves."""
     floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 3, 0, pal + "_A")
     floor(doc, root, -WIDTH / 2, WIDTH / 2, 17, LENGTH, -2 * STEP, pal + "_A")
     nav_only(doc, "SeeSawWalkway", root, -5, 5, 3, 17, 0)
@@ -395,8 +397,8 @@ def seg_see_saws(doc, root, pal, hard):
         x = -WIDTH / 2 + (i + 0.5) * WIDTH / count
         size = (plank_w, 0.4, 13.6)        # clear of the floors, so a tipped end never catches on them
         s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2 - STEP, 10.0),
-                    comps=[body(kinematic=False, mass=20.0), C("BoxCollider", size=list(size)),
-                           C("HingeJoint", anchor=[0, 0, 0], axis=[1, 0, 0])])
+                    comps=[body(kinematic=False, mass=60.0), C("BoxCollider", size=list(size)),
+                           C("HingeJoint", anchor=[0, 0, 0], axis=[0, 0, 1])])
         pink = visual(doc, "ModelPink", s, (0, 0, 0), size, "Pink")
         yellow = visual(doc, "ModelYellow", s, (0, 0, 0), size, "Yellow")
         doc.component(s, C("SeeSaw", _color="Pink" if i % 2 == 0 else "Yellow", _modelPink=ref(pink),
@@ -537,8 +539,9 @@ def build_start(pal):
     root = doc.add("StartArea")
     striped_floor(doc, root, pal, 0, START_LENGTH, stripe=4.0)
     solid(doc, "BackWall", root, (0, 1.5, -0.25), (WIDTH + 1, 3.0, 0.5), pal + "_Trim", nav_area=NOT_WALKABLE)
+    # Tall enough that a racer bumped in the crowd cannot end up on top.
     for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25):
-        solid(doc, "SideWall", root, (x, 0.5, START_LENGTH / 2), (0.5, 1.0, START_LENGTH), pal + "_Trim",
+        solid(doc, "SideWall", root, (x, 1.25, START_LENGTH / 2), (0.5, 2.5, START_LENGTH), pal + "_Trim",
               nav_area=NOT_WALKABLE)
     groups = [None] * (max(SPAWN_GROUPS) + 1)
     for n, spots in sorted(SPAWN_GROUPS.items()):
@@ -622,8 +625,8 @@ STAGES = {
         "Straight SlidingBlocks | Doors PushingWalls",
         "SlidingBlocks PushingWalls | Doors BendLeft | SlidingBlocks+",
         "PushingWalls SlidingBlocks+ | Doors BendRight | PushingWalls+ SlidingBlocks | Doors+",
-        "SlidingBlocks+ PushingWalls+ | Doors+ BendLeft | SlidingBlocks+ PushingWalls+ | Doors+ BendRight "
-        "PushingWalls+",
+        "PushingWalls SlidingBlocks+ | Doors+ BendLeft | PushingWalls+ SlidingBlocks | Doors+ BendRight "
+        "SlidingBlocks+",
     ],
     "Ballmageddon": [
         "BallAlley | Straight",
