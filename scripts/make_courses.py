@@ -633,7 +633,7 @@ STAGES = {
         "Straight SwingingBalls | BallAlley RampDown",
         "BallAlley SwingingBalls | RampDown BendRight | BallAlley+",
         "SwingingBalls BallAlley+ | RampDown SwingingBalls+ | BendLeft BallAlley | SwingingBalls+",
-        "BallAlley+ SwingingBalls+ | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley+ RampDown "
+        "BallAlley+ SwingingBalls | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley RampDown "
         "SwingingBalls+",
     ],
     "StickySlopes": [
@@ -654,9 +654,9 @@ STAGES = {
     "HoleyPoley": [
         "GroundPoles | Straight",
         "Straight GroundPoles | Gap PathBlockers",
-        "GroundPoles Gap | PathBlockers BendRight | GroundPoles+",
-        "GroundPoles+ Gap+ | PathBlockers+ BendLeft | GroundPoles Gap | PathBlockers+",
-        "GroundPoles+ Gap+ | PathBlockers+ BendRight | GroundPoles+ Gap+ | PathBlockers+ BendLeft "
+        "GroundPoles | Gap PathBlockers | BendRight GroundPoles+",
+        "GroundPoles | Gap+ PathBlockers | BendLeft GroundPoles+ | Gap PathBlockers+",
+        "GroundPoles+ | Gap+ PathBlockers | BendRight GroundPoles | Gap+ PathBlockers+ | BendLeft "
         "GroundPoles+",
     ],
 }
