@@ -656,7 +656,7 @@ STAGES = {
         "Straight GroundPoles | Gap PathBlockers",
         "GroundPoles | Gap PathBlockers | BendRight GroundPoles+",
         "GroundPoles | Gap+ PathBlockers | BendLeft GroundPoles+ | Gap PathBlockers+",
-        "GroundPoles+ | Gap+ PathBlockers | BendRight GroundPoles | Gap+ PathBlockers+ | BendLeft "
+        "GroundPoles+ | Gap+ PathBlockers | BendRight GroundPoles | Gap PathBlockers+ | BendLeft "
         "GroundPoles+",
     ],
 }
@@ -752,13 +752,13 @@ class Writer:
     def write(self, rel, data):
         path = os.path.join(CONTENT, rel)
         text = dump(data)
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == text:
+                    return          # unchanged files keep their time stamps
+        except OSError:
+            pass
         if self.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        return
-            except OSError:
-                pass
             self.differs.append(rel)
             return
         os.makedirs(os.path.dirname(path), exist_ok=True)
