@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     if (stageRun) {
         if (!stageResult) {
             std::fprintf(stderr, stageDone ? "hatdash: the stage '%s' could not run (see the log)\n"
-                                           : "hatdash: the stage '%s' did not end within the frames given\n",
+                                           : "hatdash: the stage '%s' was left before its end (quit, or --frames ran out)\n",
                          options.scene.c_str());
             return 1;
         }

@@ -76,8 +76,7 @@ StageAutoplay* StageAutoplay::Begin(const std::string& sceneName, bool autoplay,
     }
     const std::vector<int>& field = GameData::_pInstance()->_pNumPlayersPerTournamentStage();
     const int entrants = static_cast<std::size_t>(stage) < field.size() ? field[static_cast<std::size_t>(stage)] : 1;
-    TournamentManager::StartTournament(id);
-    TournamentManager::SetUpTestTournament(id, entrants, entrants, true);
+    TournamentManager::SetUpTestTournament(id, entrants, entrants, true);   // starts the tournament
     for (int i = 0; i < stage; ++i) TournamentManager::AdvanceStage();
     TournamentManager::_pActiveTournament()->StartStage();
 
@@ -129,6 +128,7 @@ kiln::Routine StageAutoplay::Run() {
     _onStart = controller->_OnStartRace.Subscribe([this] { _raceStartTime = kiln::Time::time(); });
     _onGameOver = controller->_OnGameOver.Subscribe([this, controller] {
         _gameOverTime = kiln::Time::time();
+        _placeAtGameOver = GameController::_pPlayerPositionZeroBased() + 1;   // the ranking the award used
         if (GameController* c = controller.Get()) _livesAtGameOver = c->_pPlayerLives();
     });
     if (controller->_pIsRaceStarted()) _raceStartTime = kiln::Time::time();
@@ -140,8 +140,10 @@ kiln::Routine StageAutoplay::Run() {
     co_await kiln::WaitUntil{raceOver};
     const bool timedOut = _gameOverTime < 0.0f;
     const float endTime = timedOut ? kiln::Time::time() : _gameOverTime;
-    if (timedOut)
+    if (timedOut) {
+        _placeAtGameOver = GameController::_pPlayerPositionZeroBased() + 1;
         if (GameController* c = controller.Get()) _livesAtGameOver = c->_pPlayerLives();
+    }
     co_await kiln::WaitSeconds{SETTLE_SECONDS};
 
     _onStart.Reset();
@@ -152,7 +154,7 @@ kiln::Routine StageAutoplay::Run() {
     Result result;
     result.scene = _sceneName;
     result.seed = _seed;
-    result.place = GameController::_pPlayerPositionZeroBased() + 1;
+    result.place = _placeAtGameOver;
     result.qualified = TournamentManager::_pDidPlayerQualify();
     result.timedOut = timedOut;
     result.raceSeconds = _raceStartTime >= 0.0f ? endTime - _raceStartTime : 0.0f;
@@ -163,6 +165,10 @@ kiln::Routine StageAutoplay::Run() {
 
 bool StageAutoplay::HandPlayerToBot(GameController& controller) {
     Character* player = controller._pPlayer();
+    if (!player) {
+        kiln::Debug::LogError(std::string(kLogTag) + "HandPlayerToBot: the race has no player's racer");
+        return false;
+    }
     const kiln::TypeInfo* type = kiln::TypeRegistry::Find(BOT_INPUT_TYPE);
     if (!type || type->IsAbstract()) {
         kiln::Debug::LogError(std::string(kLogTag) + "no bot input (" + BOT_INPUT_TYPE + ") is built into this program");

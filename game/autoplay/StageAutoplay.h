@@ -48,7 +48,7 @@ public:
     struct Result {
         std::string scene;
         std::uint32_t seed = 0;
-        int place = 0;                // the player's place in the ranking at the end (1 = leading; 0: unranked)
+        int place = 0;                // the player's place in the ranking at the game over (1 = leading; 0: unranked)
         bool qualified = false;
         bool timedOut = false;
         float raceSeconds = 0.0f;     // from the start to the game over (or the time limit)
@@ -66,6 +66,13 @@ public:
     /// The running driver, or nullptr.
     static StageAutoplay* _pInstance();
 
+    /// Hands the player's racer to a bot input ("AIInput", Normal skill) made
+    /// on a new child "Autopilot" with its own nav mesh agent; the racer's own
+    /// input is switched off. The bot is enabled when the race has started
+    /// (else the race start enables it). False (one error) when no bot input
+    /// type is built in or the controller has no player's racer.
+    static bool HandPlayerToBot(GameController& controller);
+
     bool _pIsDone() const { return _isDone; }
     const std::optional<Result>& _pResult() const { return _result; }
 
@@ -74,7 +81,6 @@ protected:
 
 private:
     kiln::Routine Run();
-    bool HandPlayerToBot(GameController& controller);
     void Finish(std::optional<Result> result);
 
     std::string _sceneName;
@@ -85,6 +91,7 @@ private:
     float _raceStartTime = -1.0f;
     float _gameOverTime = -1.0f;
     int _livesAtGameOver = 0;
+    int _placeAtGameOver = 0;
     kiln::Subscription _onStart;
     kiln::Subscription _onGameOver;
 };

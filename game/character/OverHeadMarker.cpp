@@ -16,10 +16,7 @@
 #include "foundation/extensions/ProjectExtensions.h"
 #include "game/tournament/TournamentManager.h"
 
-// Until the race controller lands the marker builds without its events.
-#if __has_include("game/race/GameController.h")
 #include "game/race/GameController.h"
-#endif
 
 #include <algorithm>
 #include <string>
@@ -52,13 +49,11 @@ void OverHeadMarker::Start() {
 }
 
 void OverHeadMarker::SubscribeToRace() {
-#if __has_include("game/race/GameController.h")
     GameController* controller = GameController::_pInstance();
     if (!controller) return;
     _raceStarted = controller->_OnStartRace.Subscribe([this] { GameController_OnStartRace(); });
     _positionsUpdated =
         controller->_OnCharacterPositionsUpdated.Subscribe([this] { GameController_OnCharacterPositionsUpdated(); });
-#endif
 }
 
 void OverHeadMarker::LateUpdate() {
@@ -106,7 +101,6 @@ kiln::Routine OverHeadMarker::FadeInIndicators() {
 }
 
 void OverHeadMarker::GameController_OnCharacterPositionsUpdated() {
-#if __has_include("game/race/GameController.h")
     const GameController* controller = GameController::_pInstance();
     const Character* character = _character.Get();
     if (!controller || !character) return;
@@ -118,7 +112,6 @@ void OverHeadMarker::GameController_OnCharacterPositionsUpdated() {
             break;
         }
     ShowPosition(place, TournamentManager::_pNumQualifyingPlaces());
-#endif
 }
 
 void OverHeadMarker::ShowPosition(int zeroBasedPlace, int qualifyingPlaces) {

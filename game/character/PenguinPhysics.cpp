@@ -92,6 +92,11 @@ void PenguinPhysics::FixedUpdate() {
     _spine->AddAcceleration(kiln::Physics::gravity(), dt);
     if (!_timeStepUsable) return;
     _spine->UpdatePhysics(dt, _timeStep, _timeAcc, [this](float stepDt) {
+        // The chain never integrates its kinematic root: carried along here at
+        // the torso's speed, it arrives where the body will be after this
+        // step, instead of jumping a whole step's travel at the next pinning
+        // (at running speed that jump saws the body back and folds it over).
+        _spine->SetNodePosition(0, _spine->GetNodePosition(0) + _spine->GetNodeVelocity(0) * stepDt);
         if (!_isStandingConstraintEnabled) return;
         const float spring = _standUpSpringCoeff * _scaleCu;
         _spine->ConstrainSectionAngle(0, kiln::Vector3::up(), spring, spring * _standUpDampingCoeffScale, stepDt);

@@ -29,8 +29,11 @@ class Character;
 ///     and takes the velocity of the character's torso body;
 ///  2. velocity damping (_velocityDampingCoeff x s^3) and gravity act once;
 ///  3. the chain runs its own fixed sub-steps of _timeStep seconds from an
-///     accumulator; before each one, while standing is enabled, a stand-up
-///     spring (_standUpSpringCoeff x s^3) turns section 0 towards world up.
+///     accumulator; before each one node 0 is carried on at its velocity (the
+///     chain never moves a kinematic node, and a root left behind would jump
+///     a whole step's travel at the next pinning) and, while standing is
+///     enabled, a stand-up spring (_standUpSpringCoeff x s^3) turns section 0
+///     towards world up.
 /// After all frame updates, spine bone i (i >= 1) is put at node i and turned
 /// so that its up axis runs along section i - 1; bone 0 is never written.
 ///

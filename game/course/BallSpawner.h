@@ -23,7 +23,8 @@ class Ball;
 ///     the radius);
 ///  3. once it has covered the line the body is made dynamic and the ball
 ///     rolls on under physics (no last move to the end point).
-/// A line of zero length releases the ball at once; a missing template,
+/// A line of zero length releases the ball at once; an interval of 0 or less
+/// makes one ball only (the engine's repeating call); a missing template,
 /// template without a Ball, or missing point logs one error and spawns
 /// nothing. Main thread only.
 class BallSpawner final : public kiln::Behaviour {

@@ -13,11 +13,7 @@
 #include "engine/runtime/Time.h"
 
 #include "game/character/Character.h"
-
-#if __has_include("game/race/FinishLine.h")
 #include "game/race/FinishLine.h"
-#define HATDASH_HAS_FINISH_LINE 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +66,6 @@ void AIInput::Awake() {
     kiln::NavMeshAgent* agent = _navMeshAgent.Get();
     if (!character || !agent) {
         kiln::Debug::LogError("[AIInput] Awake: _character and _navMeshAgent must both be set; the bot gives no input", this);
-        _reportedMissingParts = true;
         return;
     }
     agent->SetUpdatePosition(false);
@@ -83,14 +78,9 @@ void AIInput::Awake() {
 }
 
 void AIInput::Start() {
-#ifdef HATDASH_HAS_FINISH_LINE
-    FinishLine* finish = FinishLine::_pInstance();
-    if (finish) _pathFindingDestination = finish->GetPathFindingDestination();
-#else
-    kiln::Transform* finish = Character::_pFinishLine();
-    if (finish) _pathFindingDestination = finish->position();
-#endif
-    if (!finish) {
+    if (const FinishLine* finish = FinishLine::_pInstance()) {
+        _pathFindingDestination = finish->GetPathFindingDestination();
+    } else {
         // No goal: the bot heads for where it stands, so it waits in place.
         _pathFindingDestination = TorsoPosition();
         kiln::Debug::LogWarning("[AIInput] Start: no finish line in the scene; the bot stays where it is", this);

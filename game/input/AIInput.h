@@ -85,5 +85,4 @@ private:
     kiln::Vector3 _pathFindingDestination;
     eSkillLevel _skillLevel = eSkillLevel::Normal;
     kiln::Subscription _teleportedSubscription;
-    bool _reportedMissingParts = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Gizmos.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -79,6 +80,8 @@ Character* StartingGrid::Spawn(const Entrant& entrant, const std::shared_ptr<Ent
 }
 
 void StartingGrid::OnDrawGizmos() {
+    // An editing aid: the game's frames do not pay for 33 spheres each.
+    if (!kiln::Application::isEditor()) return;
     std::size_t setGroups = 0;
     for (const kiln::Ref<kiln::Transform>& ref : _spawnLocationGroups) {
         const kiln::Transform* group = ref.Get();

@@ -36,7 +36,8 @@ class StartingGrid final : public kiln::Behaviour {
 public:
     static constexpr const char* LOG_TAG = "StartingGrid";
 
-    /// The colours of the grid's editor drawing, by set group (k-th set group:
+    /// The colours of the grid's editor drawing (only where Application::
+    /// isEditor(); the game never draws it), by set group (k-th set group:
     /// colour k, wrapping after the fifth).
     static const std::array<kiln::Color, 5>& _colors();
 

@@ -248,6 +248,7 @@ def write_png(rel, width, height, pixel_fn):
 
 SPINE_BONES = 4
 HIP_Y = 0.3
+MARKER_HEIGHT = 2.45  # above the tallest body with the tallest hat
 
 
 class Variant:
@@ -284,7 +285,7 @@ def egg(bottom, top, widest_y, widest_r, top_round=1.0, bottom_round=1.0):
 VARIANTS = [
     Variant("Round", 1.45, egg(0.08, 1.45, 0.62, 0.56, 1.15, 1.6), 2.0, 0.9, 0.78, 1.0),
     Variant("Tall", 1.78, egg(0.08, 1.78, 0.7, 0.44, 1.6, 1.8), 2.0, 1.2, 0.85, 0.86),
-    Variant("Chunky", 1.38, egg(0.08, 1.38, 0.55, 0.6, 2.2, 2.4), 3.2, 0.84, 0.72, 1.08),
+    Variant("Chunky", 1.38, egg(0.08, 1.38, 0.55, 0.6, 2.2, 2.4), 2.7, 0.84, 0.72, 1.08),
 ]
 
 
@@ -348,7 +349,6 @@ BLUE = hexcol("#5AB4F0")
 
 def face_shapes(expression):
     """2D shapes (x right, y up, metres on the face) as (kind, params, colour, layer)."""
-    eyes = []
     ex, ey = 0.11, 0.05
     s = []
     if expression == "Blank":
@@ -420,6 +420,7 @@ def face_mesh(v, expression):
     m = Mesh()
 
     def place(x, y, layer):
+        x, y = x * FACE_SCALE, y * FACE_SCALE
         ang = x / max(R, 0.1)
         rr = R + 0.012 + 0.004 * layer
         p = (rr * math.sin(ang), fy + y, rr * math.cos(ang))
@@ -455,6 +456,7 @@ def face_mesh(v, expression):
     return m.to_json()
 
 
+FACE_SCALE = 1.4  # big toy eyes
 EXPRESSIONS = ["Angry", "Blank", "Happy", "Sad", "SuperSurprised", "Surprised"]
 
 
@@ -702,8 +704,8 @@ def skull_px(x, y):
 
 def arrow_px(x, y):
     # A downward chevron with a white rim.
-    d_tri = max(abs(x - 0.5) * 1.3 + (y - 0.1) * 0.75 - 0.75, 0.1 - y)
-    inner = max(abs(x - 0.5) * 1.3 + (y - 0.18) * 0.75 - 0.6, 0.22 - y)
+    d_tri = max(abs(x - 0.5) * 1.3 + (0.9 - y) * 0.75 - 0.75, y - 0.9)
+    inner = max(abs(x - 0.5) * 1.3 + (0.82 - y) * 0.75 - 0.6, y - 0.78)
     col = over((0, 0, 0, 0), (*hexcol("#FFFFFF")[:3], smooth(d_tri * 0.7)))
     col = over(col, (*hexcol("#FFCC1F")[:3], smooth(inner * 0.7)))
     return col
@@ -927,7 +929,7 @@ def mesh_object(mesh, material):
 
 SPINE_PARAMS = {
     "_length": 0.9, "_radius": 0.22, "_mass": 1.0, "_bounce": 0.1, "_friction": 0.2,
-    "_stiffSpringCoeff": 3.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
+    "_stiffSpringCoeff": 40.0, "_stiffDampingCoeffScale": 0.1, "_lengthSpringCoeff": 500.0,
     "_lengthDampingCoeffScale": 0.06, "_nodeCount": SPINE_BONES,
 }
 
@@ -973,7 +975,7 @@ def add_model(t, holder, v):
     }}])
     t.component(model, {"type": "Animator", "fields": {"controller": {"asset": f"{RES}/Animation/{v.name}/Character"}}})
     t.component(model, {"type": "PenguinPhysics", "fields": {
-        "_spineParams": params, "_velocityDampingCoeff": 0.35, "_standUpSpringCoeff": 6.0,
+        "_spineParams": params, "_velocityDampingCoeff": 0.2, "_standUpSpringCoeff": 50.0,
         "_standUpDampingCoeffScale": 0.1, "_timeStep": 0.005,
         "_spineTransforms": [ref(b, "Transform") for b in bones]}})
     return model
@@ -997,30 +999,31 @@ def character_template(kind):
                 euler=(8, 0, 0))
     marker = t.nested(f"{RES}/OverHeadMarker", root, {
         # A canvas element's place comes from its RectTransform, not its Transform.
-        "components": {"RectTransform": {"anchoredPosition": [0, 2.55]},
+        "components": {"RectTransform": {"anchoredPosition": [0, MARKER_HEIGHT]},
                        "OverHeadMarker": {"_character": ref(root, "Character")}}})
 
     body = {"type": "Rigidbody", "fields": {"mass": 1.0, "drag": 0.0, "angularDrag": 0.5, "constraints": 80,
                                             "maxAngularVelocity": 20}}
     collider = {"type": "CapsuleCollider", "fields": {"center": [0, 1.0, 0], "radius": 0.38, "height": 1.25}}
-    comps = [collider, body]
     if player:
-        comps.append({"type": "PlayerInput", "enabled": False, "fields": {"_dragRadiusAsPortionOfScreen": 0.12}})
+        inputs = [{"type": "PlayerInput", "enabled": False, "fields": {"_dragRadiusAsPortionOfScreen": 0.12}}]
         input_ref = ref(root, "PlayerInput")
     else:
-        comps.append({"type": "NavMeshAgent", "fields": {"speed": 6.0, "angularSpeed": 720, "acceleration": 20,
-                                                        "radius": 0.4, "height": 1.7}})
-        comps.append({"type": "AIInput", "enabled": False, "fields": {
-            "_character": ref(root, "Character"), "_navMeshAgent": ref(root, "NavMeshAgent")}})
+        inputs = [{"type": "NavMeshAgent"},
+                  {"type": "AIInput", "enabled": False, "fields": {
+                      "_character": ref(root, "Character"), "_navMeshAgent": ref(root, "NavMeshAgent")}}]
         input_ref = ref(root, "AIInput")
-    comps.append({"type": "Character", "fields": {
+    character = {"type": "Character", "fields": {
         "_jumpHeight": 1.3, "_speed": 6.0, "_angularSpeed": 540.0, "_acceleration": 14.0,
         "_torsoRigidbody": ref(root, "Rigidbody"), "_input": input_ref,
         "_finishCamPivot": ref(pivot, "Transform"), "_finishCamAnim": ref(arm, "Animation"),
         "_finishCamCamera": ref(cam, "Camera"), "_overHeadMarker": ref(marker, "OverHeadMarker"),
         "_characterModelManager": ref(holder, "CharacterModelManager"), "_trophy": ref(trophy, "Transform"),
         "_face": ref(t.objects[[o.get("name") for o in t.objects].index("Face")]["id"], "CharacterFace"),
-    }})
+    }}
+    # The Character comes before its input: with the bot's input first, the
+    # foot and the torso were seen to fly apart at spawn.
+    comps = [collider, body, character] + inputs
     t.objects[0]["components"] = comps
     return t.json()
 
@@ -1031,33 +1034,33 @@ def marker_template():
         {"type": "RectTransform", "fields": {"sizeDelta": [260, 150], "pivot": [0.5, 0.0]}},
         {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 5}},
         {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False, "blocksRaycasts": False}},
-    ], scale=(0.01, 0.01, 0.01))
+    ], scale=(0.0065, 0.0065, 0.0065))
     plate = t.add("NamePlate", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 0], "sizeDelta": [230, 44]}},
+                                             "anchoredPosition": [0, 0], "sizeDelta": [210, 46]}},
         {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Pill"}, "type": "Sliced", "color": [0.08, 0.08, 0.12, 0.55],
                                      "raycastTarget": False}}])
     name = t.add("Name", plate, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Text", "fields": {"text": "Racer", "fontSize": 30, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Text", "fields": {"text": "Racer", "fontSize": 32, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
                                     "raycastTarget": False}}])
     ind = t.add("PositionIndicators", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 48], "sizeDelta": [70, 56]}},
+                                             "anchoredPosition": [0, 52], "sizeDelta": [68, 68]}},
         {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False, "blocksRaycasts": False}}])
     crown = t.add("Crown", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Crown"}, "preserveAspect": True, "raycastTarget": False}}])
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Crown"}, "raycastTarget": False}}])
     skull = t.add("Skull", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Skull"}, "preserveAspect": True, "raycastTarget": False}}])
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Skull"}, "raycastTarget": False}}])
     pos = t.add("Position", ind, [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [90, 0]}},
         {"type": "Text", "fields": {"text": "#2", "fontSize": 40, "alignment": "MiddleCenter",
                                     "color": [1, 1, 1, 1], "raycastTarget": False}}])
     arrow = t.add("Arrow", root, [
         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                             "anchoredPosition": [0, 104], "sizeDelta": [46, 40]}},
+                                             "anchoredPosition": [0, 128], "sizeDelta": [52, 44]}},
         {"type": "Image", "fields": {"sprite": {"asset": f"{RES}/UI/Arrow"}, "raycastTarget": False}}])
     t.component(root, {"type": "OverHeadMarker", "fields": {
         "_txtName": ref(name, "Text"), "_txtPosition": ref(pos, "Text"), "_imgArrow": ref(arrow, "Image"),
@@ -1065,6 +1068,82 @@ def marker_template():
         "_transPositionIndicators": ref(ind, "Transform"),
         "_canvasGroupPositionIndicators": ref(ind, "CanvasGroup")}})
     return t.json()
+
+
+# ---- look-at scenes (content/Scenes/dev/) ---------------------------------------------
+
+def write_scene(name, objects):
+    path = os.path.join(ROOT, "content", "Scenes", "dev", name + ".scene.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
+        f.write("\n")
+
+
+def ground_objects(first_id, size, centre_z):
+    return [
+        {"id": first_id, "name": "Ground", "transform": {"position": [0, -0.5, centre_z]},
+         "components": [{"type": "BoxCollider", "fields": {"size": [size[0], 1, size[1]]}},
+                        {"type": "NavMeshSourceGeometry", "fields": {"boxes": [{"center": [0, 0, 0],
+                                                                                "size": [size[0], 1, size[1]]}]}}]},
+        {"id": first_id + 1, "name": "GroundMesh", "parent": first_id, "transform": {"scale": [size[0], 1, size[1]]},
+         "components": mesh_object(f"{RES}/Meshes/LineupGround", f"{RES}/Materials/LineupGround")},
+    ]
+
+
+def lineup_scene():
+    """Fourteen player racers in two rows, dressed by CharacterLineup."""
+    objects = [
+        {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 2.6, 8.5], "euler": [12, 180, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "clearFlags": "SolidColor",
+                                                      "backgroundColor": [0.62, 0.82, 0.98, 1]}}]},
+        {"id": 2, "name": "Sun", "transform": {"euler": [50, 150, 0]},
+         "components": [{"type": "Light", "fields": {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1.0}}]},
+        *ground_objects(3, (40, 40), 0),
+        {"id": 5, "name": "Lineup", "components": [{"type": "CharacterLineup"}]},
+    ]
+    for i in range(14):
+        row, col = divmod(i, 7)
+        objects.append({"id": 10 + i, "prefab": f"{RES}/CharacterPlayer",
+                        "overrides": {"name": f"Racer{i}", "transform": {"position": [(col - 3) * 1.9, 0, row * 2.6]}}})
+    return objects
+
+
+def race_scene():
+    """A short straight race of four from the real templates, seen from the side."""
+    objects = [
+        {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [7, 3.0, 16], "euler": [10, -135, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "clearFlags": "SolidColor",
+                                                      "backgroundColor": [0.62, 0.82, 0.98, 1]}}]},
+        {"id": 2, "name": "Sun", "transform": {"euler": [50, 150, 0]},
+         "components": [{"type": "Light", "fields": {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1.0}}]},
+        {"id": 13, "name": "Lineup", "components": [{"type": "CharacterLineup", "fields": {
+            "_poses": False, "_testTournamentEntrants": 4}}]},
+        {"id": 3, "name": "NavMesh", "components": [{"type": "NavMeshSurface", "fields": {
+            "agentRadius": 0.5, "agentHeight": 2.0, "agentSlope": 40.0, "agentClimb": 0.4}}]},
+        *ground_objects(4, (20, 50), 15),
+        {"id": 6, "name": "StartingGrid", "components": [{"type": "StartingGrid", "fields": {
+            "_characterPrefabPlayer": {"asset": f"{RES}/CharacterPlayer"},
+            "_characterPrefabAI": {"asset": f"{RES}/CharacterAI"},
+            "_spawnLocationGroups": [None, None, None, None, ref(7, "Transform")],
+            "_overviewCam": ref(12, "Transform")}}]},
+        {"id": 7, "name": "Group4", "parent": 6},
+    ]
+    for i in range(4):
+        objects.append({"id": 8 + i, "name": f"Point{i}", "parent": 7, "transform": {"position": [-4.5 + 3 * i, 0, 0]}})
+    objects += [
+        {"id": 12, "name": "GridOverviewCam", "transform": {"position": [0, 6, -8], "euler": [30, 0, 0]}},
+        {"id": 14, "name": "FinishLine", "transform": {"position": [0, 0, 30]},
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 3, 0], "size": [20, 6, 1]}},
+                        {"type": "FinishLine", "fields": {"_collider": ref(14, "BoxCollider"),
+                                                          "_pathFindingTarget": ref(15, "Transform"),
+                                                          "_overviewCam": ref(16, "Transform")}}]},
+        {"id": 15, "name": "PathTarget", "parent": 14, "transform": {"position": [0, 0, 2]}},
+        {"id": 16, "name": "FinishOverviewCam", "parent": 14, "transform": {"position": [0, 8, 6], "euler": [30, 180, 0]}},
+        {"id": 18, "name": "GameController", "components": [{"type": "GameController", "fields": {
+            "_skipIntro": True, "_startingGrid": ref(6, "StartingGrid")}}]},
+    ]
+    return objects
 
 
 # ---- main ---------------------------------------------------------------------------
@@ -1093,6 +1172,11 @@ def main():
     write_json("OverHeadMarker.prefab.json", marker_template(), compact=False)
     write_json("CharacterPlayer.prefab.json", character_template("Player"), compact=False)
     write_json("CharacterAI.prefab.json", character_template("AI"), compact=False)
+    write_json("Meshes/LineupGround.mesh.json", {"primitive": "Cube"}, compact=False)
+    write_json("Materials/LineupGround.mat.json", {"shader": "Standard", "colors": {"_Color": [0.72, 0.9, 0.62, 1]}},
+               compact=False)
+    write_scene("CharacterLineup", lineup_scene())
+    write_scene("CharacterRace", race_scene())
 
 
 if __name__ == "__main__":

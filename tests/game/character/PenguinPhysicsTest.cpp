@@ -107,7 +107,7 @@ struct Racer {
 };
 
 // A racer as the templates build it, with one model variant that sways.
-Racer MakeRacer(kiln::test::World& world, Vector3 position) {
+Racer MakeRacer(kiln::test::World& world, Vector3 position, const BodySpec& spec = {}) {
     Racer racer;
     kiln::GameObject& go = world.CreateObject("Racer");
     go.SetActive(false);
@@ -122,7 +122,7 @@ Racer MakeRacer(kiln::test::World& world, Vector3 position) {
     kiln::GameObject& holder = world.CreateObject("Models");
     holder.transform().SetParent(&go.transform(), false);
     auto* models = holder.AddComponent<CharacterModelManager>();
-    racer.body = MakeBody(world, {}, &holder.transform());
+    racer.body = MakeBody(world, spec, &holder.transform());
     Set(*models, "_models", Json::array({RefTo(*racer.body.model)}));
     racer.character = go.AddComponent<Character>();
     Set(*racer.character, "_speed", 6.0f);
@@ -331,12 +331,34 @@ TEST(PenguinPhysicsTest, BadTemplateDataIsReportedOnceAndNothingBreaks) {
     }
 }
 
+// The chain never moves its kinematic root; carried along through the
+// sub-steps it keeps up with the running body instead of lagging a whole
+// step's travel (0.12 at 6 units/s) and jumping at each pinning.
+TEST(PenguinPhysicsTest, AtARunTheRootKeepsUpWithTheBody) {
+    kiln::test::World world;
+    physics_test::Ground(world, 0.0f, 80.0f);
+    Racer racer = MakeRacer(world, {0, 0, -30});
+    world.Step(25);
+    racer.input->stick = {0, 1};
+    world.Step(100);
+    ASSERT_GT(racer.torso->velocity().z, 5.5f);
+    for (int i = 0; i < 20; ++i) {
+        world.Step(1);
+        const Vector3 lag = racer.body.bones[0]->position() - racer.body.physics->_pSpine()->GetNodePosition(0);
+        EXPECT_LT(lag.magnitude(), 0.02f) << "frame " << i;
+    }
+}
+
 // A long race in one: running, turning, jumping, shoves, falls off the edge and
 // respawns. The chain must stay finite and hang near its bone throughout.
 TEST(PenguinPhysicsTest, TheBodyStaysWholeThroughPushesFallsAndRespawns) {
     kiln::test::World world;
     physics_test::Ground(world, 0.0f, 30.0f);
-    Racer racer = MakeRacer(world, {0, 0, 0});
+    BodySpec asTheTemplates;   // the racer templates' spine settings
+    asTheTemplates.params = SpineParams(4, 40.0f, 500.0f);
+    asTheTemplates.standUpSpring = 50.0f;
+    asTheTemplates.damping = 0.2f;
+    Racer racer = MakeRacer(world, {0, 0, 0}, asTheTemplates);
     const Sprine& spine = *racer.body.physics->_pSpine();
     int respawns = 0;
     kiln::Subscription sub = racer.character->_OnTeleported.Subscribe([&] { ++respawns; });
@@ -348,12 +370,14 @@ TEST(PenguinPhysicsTest, TheBodyStaysWholeThroughPushesFallsAndRespawns) {
         racer.input->stick = phase < 700 ? kiln::Vector2{std::sin(angle), std::cos(angle)} : kiln::Vector2{};
         racer.input->jump = phase % 90 < 3;
         if (phase % 150 == 75) racer.character->AddForce({12, 4, -9}, kiln::ForceMode::Impulse);
-        if (phase == 500) racer.character->SetYAngle(static_cast<float>(step % 360));
+        // Turned on the spot once it has come to a stop, as the grid and the podium do.
+        if (phase == 950) racer.character->SetYAngle(static_cast<float>(step % 360));
         world.Step(1);
         for (int i = 0; i < spine._pNodeCount(); ++i) {
             ASSERT_TRUE(Finite(spine.GetNodePosition(i))) << "step " << step << " node " << i;
             ASSERT_TRUE(Finite(spine.GetNodeVelocity(i))) << "step " << step << " node " << i;
-            worstReach = std::max(worstReach, (spine.GetNodePosition(i) - spine.GetNodePosition(0)).magnitude());
+            const float reach = (spine.GetNodePosition(i) - spine.GetNodePosition(0)).magnitude();
+            worstReach = std::max(worstReach, reach);
         }
         for (kiln::Transform* bone : racer.body.bones) ASSERT_TRUE(Finite(bone->position())) << "step " << step;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ void FlatCourse(kiln::test::World& world) {
 
 float HorizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// How closely the bot's stick points at its own goal on the finish line (1: straight at it).
+float AimAtGoal(const Bot& bot) {
+    const Vector3 to = bot.input->_pPathFindingDestination() - bot.torso->position();
+    return Vector2::Dot(bot.input->_pJoystick().normalized(), Vector2(to.x, to.z).normalized());
+}
+
 TEST(AIInputTest, WaitsOutItsStartDelayThenPlansInItsFirstMovingFrame) {
     for (const float delay : {0.0f, 0.51f}) {
         SCOPED_TRACE(delay);
@@ -68,8 +75,10 @@ TEST(AIInputTest, WaitsOutItsStartDelayThenPlansInItsFirstMovingFrame) {
         EXPECT_TRUE(bot.agent->pathPending());
         world.Step(1);
         ASSERT_TRUE(bot.agent->hasPath());
-        EXPECT_GT(bot.input->_pJoystick().y, 0.99f) << "heads straight for the finish";
+        EXPECT_NEAR(bot.input->_pJoystick().magnitude(), 1.0f, 1e-4f);
+        EXPECT_GT(AimAtGoal(bot), 0.999f) << "heads straight for its goal";
         EXPECT_NEAR(bot.input->_pPathFindingDestination().z, 15.0f, 1e-4f);
+        EXPECT_LE(std::fabs(bot.input->_pPathFindingDestination().x), FinishLine::PATH_FINDING_DESTINATION_RANDOM_OFFSET);
     }
 }
 
@@ -163,15 +172,15 @@ struct GapRun {
     bool reachedFinish = false;
 };
 
-GapRun RunAcrossTheGap(int linkArea, int maxFrames) {
-    kiln::test::World world;
+GapRun RunAcrossTheGap(int linkArea, int maxFrames, std::uint32_t seed = 1) {
+    kiln::test::World world(seed);
     kiln::test::LogCapture log;
     bot_test::AddFloor(world, {0, 0, -7}, {8, 1, 12});
     bot_test::AddFloor(world, {0, 0, 7}, {8, 1, 12});
     bot_test::AddLink(world, {0, 0.5f, -1.4f}, {0, 0.5f, 1.4f}, linkArea);
     bot_test::AddSurface(world);
-    bot_test::AddFinish(world, {0, 0, 10});
-    TuneNormal(0.0f, 0.0f, 0.1f);
+    const FinishLine& finish = bot_test::AddFinish(world, {0, 0, 10});
+    TuneNormal(0.0f, 0.0f, 0.4f);
     const Bot bot = MakeBot(world, {0, 0, -10});
     bot.input->SetEnabled(true);
 
@@ -187,17 +196,21 @@ GapRun RunAcrossTheGap(int linkArea, int maxFrames) {
             EXPECT_TRUE(bot.character->_pIsGrounded()) << "frame " << frame << ": a jump from the air";
             EXPECT_TRUE(onJumpLink) << "frame " << frame << ": a jump off a jump link";
         }
-        run.reachedFinish = HorizontalDistance(bot.torso->position(), {0, 0, 10}) < 1.0f;
+        run.reachedFinish = !finish._pCharactersFinished().empty();
     }
     EXPECT_EQ(log.Count(kiln::LogType::Error), 0) << log.Dump();
     return run;
 }
 
 TEST(AIInputTest, JumpsTheGapAtTheJumpLinkAndReachesTheFinish) {
-    const GapRun run = RunAcrossTheGap(kiln::NavMesh::GetAreaFromName("Jump"), 800);
-    EXPECT_TRUE(run.reachedFinish) << run.frames << " frames";
-    EXPECT_GT(run.framesOnLink, 0);
-    EXPECT_GT(run.jumpFrames, 0);
+    // Each seed gives the bot another goal across the finish and another wander.
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const GapRun run = RunAcrossTheGap(kiln::NavMesh::GetAreaFromName("Jump"), 800, seed);
+        EXPECT_TRUE(run.reachedFinish) << run.frames << " frames";
+        EXPECT_GT(run.framesOnLink, 0);
+        EXPECT_GT(run.jumpFrames, 0);
+    }
 }
 
 TEST(AIInputTest, ALinkThatIsNotAJumpLinkGivesNoJump) {
@@ -261,7 +274,7 @@ TEST(AIInputTest, AMissingSettingsAssetIsNamedOnceAndTheBotRunsOnDefaults) {
     EXPECT_EQ(bot.input->_pEnableCountdown(), 0.0f) << "no start delay by default";
     world.Step(2);
     ASSERT_TRUE(bot.agent->hasPath());
-    EXPECT_GT(bot.input->_pJoystick().y, 0.99f) << "it heads for the finish without wander";
+    EXPECT_GT(AimAtGoal(bot), 0.999f) << "it heads for its goal without wander";
     EXPECT_EQ(log.Count(kiln::LogType::Error), 2) << "nothing further is reported";
 }
 

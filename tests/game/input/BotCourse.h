@@ -7,6 +7,7 @@
 #include "game/character/Character.h"
 #include "game/character/CharacterFace.h"
 #include "game/input/AIInput.h"
+#include "game/race/FinishLine.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -60,11 +61,20 @@ inline kiln::OffMeshLink& AddLink(kiln::test::World& world, kiln::Vector3 from, 
     return *link;
 }
 
-/// The finish line the bots head for.
-inline void AddFinish(kiln::test::World& world, kiln::Vector3 position) {
+/// The finish line the bots head for: a trigger `width` wide across the
+/// course at `position`; the bots aim up to 5 m either side of its centre.
+inline FinishLine& AddFinish(kiln::test::World& world, kiln::Vector3 position, float width = 8.0f) {
     kiln::GameObject& go = world.CreateObject("Finish");
+    go.SetActive(false);
     go.transform().SetPosition(position);
-    Character::_pFinishLine(&go.transform());
+    auto* box = go.AddComponent<kiln::BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetCenter({0, 1.5f, 0});
+    box->SetSize({width, 3.0f, 1.0f});
+    auto* finish = go.AddComponent<FinishLine>();
+    Set(*finish, "_collider", RefTo(*box));
+    go.SetActive(true);
+    return *finish;
 }
 
 struct Bot {
