@@ -632,7 +632,7 @@ STAGES = {
         "BallAlley | Straight",
         "Straight SwingingBalls | BallAlley RampDown",
         "BallAlley SwingingBalls | RampDown BendRight | BallAlley+",
-        "SwingingBalls BallAlley+ | RampDown SwingingBalls+ | BendLeft BallAlley | SwingingBalls+",
+        "SwingingBalls | BallAlley RampDown | SwingingBalls+ BendLeft | BallAlley+ | SwingingBalls",
         "BallAlley+ SwingingBalls | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley RampDown "
         "SwingingBalls+",
     ],
