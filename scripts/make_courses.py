@@ -177,6 +177,14 @@ def striped_floor(doc, parent, pal, z0, z1, top=0.0, x0=-WIDTH / 2, x1=WIDTH / 2
         i += 1
 
 
+def side_rails(doc, parent, pal, z0=0.0, z1=LENGTH, height=0.6):
+    """Low walls along both edges, where an obstacle would otherwise knock
+    racers off the course rather than about on it."""
+    for side, x in (("L", -WIDTH / 2 - 0.25), ("R", WIDTH / 2 + 0.25)):
+        solid(doc, "Rail" + side, parent, (x, height / 2 - 0.5, (z0 + z1) / 2), (0.5, height + 1.0, z1 - z0),
+              pal + "_Trim", nav_area=NOT_WALKABLE)
+
+
 def nav_only(doc, name, parent, x0, x1, z0, z1, top):
     """Walkable nav input with nothing to stand on: the planks of a see-saw
     or a log move, so the plan assumes the floor they make at rest."""
@@ -268,18 +276,20 @@ def seg_gap(doc, root, pal, hard):
 def seg_sliding_blocks(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
+    # No rails here: a block would pin a racer against one.
     for i, z in enumerate(rows):
-        size = (3.0, 1.5, 1.2)
+        size = (2.4, 1.5, 1.2)
         b = doc.add("SlidingBlock%d" % i, root, pos=(0, 0.75, z),
                     comps=[body(), C("BoxCollider", size=list(size)),
                            C("MovingObstacle", _distance=round(0.3 * WIDTH, 3), _distanceOffset=round(i * 2.2 % 12.0, 3),
-                             _speed=3.0 if hard else 2.0)])
+                             _speed=2.5 if hard else 2.0)])
         banded(doc, b, size, "Red", "White", bands=2, axis=0)
     return 0.0, 0.0, LENGTH
 
 
 def seg_spinners(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     spots = [(-2.5, 6.0), (2.5, 10.0), (-2.5, 14.0)] if hard else [(-2.2, 7.0), (2.2, 13.0)]
     speed = 140.0 if hard else 90.0
     for i, (x, z) in enumerate(spots):
@@ -294,6 +304,7 @@ def seg_spinners(doc, root, pal, hard):
 
 def seg_swinging_balls(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     rows = [4.0, 8.0, 12.0, 16.0] if hard else [5.0, 10.0, 15.0]
     pivot_y, arm, radius = 7.0, 5.4, 1.2
     for i, z in enumerate(rows):
@@ -359,20 +370,24 @@ def seg_ground_poles(doc, root, pal, hard):
 
 def seg_pushing_walls(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
+    side_rails(doc, root, pal)
     rows = [5.0, 10.0, 15.0] if hard else [7.0, 14.0]
+    # The panels of a row sink together, so a racer at the seam between two
+    # is never held by one while the other is down; the rows take turns.
     lane = WIDTH / 3
     for r, z in enumerate(rows):
         for j in range(3):
             size = (lane - 0.1, 3.0, 0.5)
             w = doc.add("Wall%d_%d" % (r, j), root, pos=(-WIDTH / 2 + lane * (j + 0.5), 1.5, z),
                         comps=[body(), C("BoxCollider", size=list(size)),
-                               C("ToasterWall", _speed=2.0, _pause=1.0,
-                                 _timeOffset=round(((j + r) % 3) * 1.6, 3))])
+                               C("ToasterWall", _speed=2.0, _pause=1.0, _timeOffset=round(r * 1.6, 3))])
             banded(doc, w, size, "Yellow", "Black", bands=2, axis=0)
     return 0.0, 0.0, LENGTH
 
 
 def seg_see_saws(doc, root, pal, hard):
+    """Planks over a pit that tip sideways under the racers on them (along the
+    lane, so their ends stay level with the floors) and right themselves."""
     floor(doc, root, -WIDTH / 2, WIDTH / 2, 0, 3, 0, pal + "_A")
     floor(doc, root, -WIDTH / 2, WIDTH / 2, 17, LENGTH, -2 * STEP, pal + "_A")
     nav_only(doc, "SeeSawWalkway", root, -5, 5, 3, 17, 0)
@@ -382,8 +397,8 @@ def seg_see_saws(doc, root, pal, hard):
         x = -WIDTH / 2 + (i + 0.5) * WIDTH / count
         size = (plank_w, 0.4, 13.6)        # clear of the floors, so a tipped end never catches on them
         s = doc.add("SeeSaw%d" % i, root, pos=(x, -0.2 - STEP, 10.0),
-                    comps=[body(kinematic=False, mass=20.0), C("BoxCollider", size=list(size)),
-                           C("HingeJoint", anchor=[0, 0, 0], axis=[1, 0, 0])])
+                    comps=[body(kinematic=False, mass=60.0), C("BoxCollider", size=list(size)),
+                           C("HingeJoint", anchor=[0, 0, 0], axis=[0, 0, 1])])
         pink = visual(doc, "ModelPink", s, (0, 0, 0), size, "Pink")
         yellow = visual(doc, "ModelYellow", s, (0, 0, 0), size, "Yellow")
         doc.component(s, C("SeeSaw", _color="Pink" if i % 2 == 0 else "Yellow", _modelPink=ref(pink),
@@ -396,7 +411,7 @@ def seg_doors(doc, root, pal, hard):
     striped_floor(doc, root, pal, 0, LENGTH)
     walls = [6.0, 14.0] if hard else [10.0]
     for w, z in enumerate(walls):
-        group = doc.add("DoorGroup%d" % w, root, pos=(0, 0, z), comps=[C("DoorGroup", _numReal=1 if hard else 2)])
+        group = doc.add("DoorGroup%d" % w, root, pos=(0, 0, z), comps=[C("DoorGroup", _numReal=2)])
         for p, x in enumerate((-5.0, -2.5, 0.0, 2.5, 5.0)):
             solid(doc, "Pillar%d" % p, group, (x, 1.75, 0), (0.5, 3.5, 0.6), "White", nav_area=NOT_WALKABLE)
         visual(doc, "Lintel", group, (0, 3.75, 0), (10.5, 0.5, 0.6), "Red")
@@ -524,8 +539,9 @@ def build_start(pal):
     root = doc.add("StartArea")
     striped_floor(doc, root, pal, 0, START_LENGTH, stripe=4.0)
     solid(doc, "BackWall", root, (0, 1.5, -0.25), (WIDTH + 1, 3.0, 0.5), pal + "_Trim", nav_area=NOT_WALKABLE)
+    # Tall enough that a racer bumped in the crowd cannot end up on top.
     for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25):
-        solid(doc, "SideWall", root, (x, 0.5, START_LENGTH / 2), (0.5, 1.0, START_LENGTH), pal + "_Trim",
+        solid(doc, "SideWall", root, (x, 1.25, START_LENGTH / 2), (0.5, 2.5, START_LENGTH), pal + "_Trim",
               nav_area=NOT_WALKABLE)
     groups = [None] * (max(SPAWN_GROUPS) + 1)
     for n, spots in sorted(SPAWN_GROUPS.items()):
@@ -609,15 +625,15 @@ STAGES = {
         "Straight SlidingBlocks | Doors PushingWalls",
         "SlidingBlocks PushingWalls | Doors BendLeft | SlidingBlocks+",
         "PushingWalls SlidingBlocks+ | Doors BendRight | PushingWalls+ SlidingBlocks | Doors+",
-        "SlidingBlocks+ PushingWalls+ | Doors+ BendLeft | SlidingBlocks+ PushingWalls+ | Doors+ BendRight "
-        "PushingWalls+",
+        "PushingWalls SlidingBlocks+ | Doors+ BendLeft | PushingWalls+ SlidingBlocks | Doors+ BendRight "
+        "SlidingBlocks+",
     ],
     "Ballmageddon": [
         "BallAlley | Straight",
         "Straight SwingingBalls | BallAlley RampDown",
         "BallAlley SwingingBalls | RampDown BendRight | BallAlley+",
-        "SwingingBalls BallAlley+ | RampDown SwingingBalls+ | BendLeft BallAlley | SwingingBalls+",
-        "BallAlley+ SwingingBalls+ | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley+ RampDown "
+        "SwingingBalls | BallAlley RampDown | SwingingBalls+ BendLeft | BallAlley+ | SwingingBalls",
+        "BallAlley+ SwingingBalls | RampDown BallAlley+ | SwingingBalls+ BendRight | BallAlley RampDown "
         "SwingingBalls+",
     ],
     "StickySlopes": [
@@ -638,9 +654,9 @@ STAGES = {
     "HoleyPoley": [
         "GroundPoles | Straight",
         "Straight GroundPoles | Gap PathBlockers",
-        "GroundPoles Gap | PathBlockers BendRight | GroundPoles+",
-        "GroundPoles+ Gap+ | PathBlockers+ BendLeft | GroundPoles Gap | PathBlockers+",
-        "GroundPoles+ Gap+ | PathBlockers+ BendRight | GroundPoles+ Gap+ | PathBlockers+ BendLeft "
+        "GroundPoles | Gap PathBlockers | BendRight GroundPoles+",
+        "GroundPoles | Gap+ PathBlockers | BendLeft GroundPoles+ | Gap PathBlockers+",
+        "GroundPoles+ | Gap+ PathBlockers | BendRight GroundPoles | Gap PathBlockers+ | BendLeft "
         "GroundPoles+",
     ],
 }
@@ -736,13 +752,13 @@ class Writer:
     def write(self, rel, data):
         path = os.path.join(CONTENT, rel)
         text = dump(data)
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == text:
+                    return          # unchanged files keep their time stamps
+        except OSError:
+            pass
         if self.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        return
-            except OSError:
-                pass
             self.differs.append(rel)
             return
         os.makedirs(os.path.dirname(path), exist_ok=True)

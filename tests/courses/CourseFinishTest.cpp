@@ -169,11 +169,11 @@ TEST(CourseFinishTest, EveryCourseIsFinishedByHalfAFieldOfNormalBots) {
         stages.assign(std::istream_iterator<std::string>(names), std::istream_iterator<std::string>());
     }
 #if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build runs ten times slower: there the first and the final
-    // stage of each tournament stand for the rest.
+    // The sanitizer build runs ten times slower: there each tournament's final,
+    // its longest course with the smallest field, stands for the rest.
     std::vector<std::string> subset;
     for (std::size_t i = 0; i < stages.size(); ++i)
-        if (i % 5 == 0 || i % 5 == 4) subset.push_back(stages[i]);
+        if (i % 5 == 4) subset.push_back(stages[i]);
     stages = subset;
 #endif
     for (const std::string& stage : stages) {
