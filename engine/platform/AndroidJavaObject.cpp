@@ -30,6 +30,10 @@ AndroidValue::AndroidValue(AndroidJavaObject value) {
     if (!value.IsNull()) _value = std::move(value);
 }
 
+AndroidCallResult AndroidJavaObject::New(std::string_view className) { return New(className, {}); }
+
+AndroidCallResult AndroidJavaObject::Call(std::string_view methodName) const { return Call(methodName, {}); }
+
 AndroidCallResult AndroidJavaObject::New(std::string_view className, const std::vector<AndroidValue>& args) {
     auto it = R().constructors.find(className);
     if (it == R().constructors.end())

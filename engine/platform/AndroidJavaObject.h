@@ -37,7 +37,10 @@ public:
 
     /// `new className(args...)` through the registered constructor; fails with
     /// "java.lang.NoSuchMethodError: <class>.<init>" when there is none.
-    static AndroidCallResult New(std::string_view className, const std::vector<AndroidValue>& args = {});
+    /// (Overloads, not a default argument: AndroidValue is incomplete here,
+    /// and clang builds default arguments where they are declared.)
+    static AndroidCallResult New(std::string_view className, const std::vector<AndroidValue>& args);
+    static AndroidCallResult New(std::string_view className);
     /// A new object of `className` carrying desktop state (for
     /// implementations; `state` may be empty).
     static AndroidJavaObject Make(std::string className, std::shared_ptr<void> state = {});
@@ -50,7 +53,8 @@ public:
 
     /// Calls an instance method. Fails on null and for methods the class does
     /// not implement ("java.lang.NoSuchMethodError: <class>.<method>").
-    AndroidCallResult Call(std::string_view methodName, const std::vector<AndroidValue>& args = {}) const;
+    AndroidCallResult Call(std::string_view methodName, const std::vector<AndroidValue>& args) const;
+    AndroidCallResult Call(std::string_view methodName) const;
 
     /// The desktop state given to Make, as T (the implementation's own type).
     template <class T>
