@@ -85,6 +85,12 @@ void OverHeadMarker::GameController_OnStartRace() {
     if (!indicators) return;
     indicators->gameObject().SetActive(true);
     StopRoutine(_fadeIn);
+    // A hidden racer's marker (its object inactive) cannot run a routine:
+    // its indicators are simply there when it shows again.
+    if (!gameObject().activeInHierarchy()) {
+        if (kiln::CanvasGroup* group = _canvasGroupPositionIndicators.Get()) group->SetAlpha(1.0f);
+        return;
+    }
     _fadeIn = StartRoutine(FadeInIndicators());
 }
 

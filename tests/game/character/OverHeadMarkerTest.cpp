@@ -184,4 +184,15 @@ TEST(OverHeadMarkerTest, IndicatorsWaitForTheStartThenFadeInOverASecond) {
     EXPECT_EQ(m.indicatorGroup->alpha(), 1.0f);
 }
 
+TEST(OverHeadMarkerTest, AHiddenRacersMarkerShowsItsIndicatorsWithoutAFade) {
+    kiln::test::World world;
+    Marker m = MakeMarker(world, eCharacterType::AI);
+    world.Step(1);
+    m.marker->gameObject().SetActive(false);
+    m.marker->GameController_OnStartRace();   // no routine on an inactive object, and no error
+    m.marker->gameObject().SetActive(true);
+    EXPECT_TRUE(m.indicators->activeSelf());
+    EXPECT_EQ(m.indicatorGroup->alpha(), 1.0f);
+}
+
 }  // namespace
