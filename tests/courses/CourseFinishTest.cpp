@@ -96,10 +96,10 @@ StageResult RunStage(const std::string& stage) {
         result.setupError = "no GameController";
         return result;
     }
-    // No intro pan: the race starts at once (a second start changes nothing).
-    controller->StartRace();
-    if (!controller->_pIsRaceStarted()) {
-        result.setupError = "the race did not start";
+    // The intro pan runs as in the game; without an in-game screen it starts
+    // the race itself when the pan is over.
+    if (!world.StepUntil([&] { return controller->_pIsRaceStarted(); }, 3000)) {
+        result.setupError = "the race did not start within a minute";
         return result;
     }
 
