@@ -55,6 +55,19 @@ PALETTES = {
     "HoleyPoley": ([1.00, 0.65, 0.80, 1], [1.00, 0.77, 0.88, 1], [0.88, 0.50, 0.70, 1]),
 }
 
+# Each tournament's sky: top, horizon and below-the-horizon colours. The fog
+# fades distant course pieces into the horizon colour.
+SKIES = {
+    "WallDash": ([0.30, 0.52, 0.95, 1], [0.78, 0.88, 1.00, 1], [0.60, 0.70, 0.90, 1]),
+    "Ballmageddon": ([0.25, 0.60, 0.95, 1], [0.80, 0.95, 0.98, 1], [0.55, 0.75, 0.80, 1]),
+    "StickySlopes": ([0.40, 0.55, 0.95, 1], [1.00, 0.88, 0.78, 1], [0.85, 0.65, 0.60, 1]),
+    "LoggersSprint": ([0.35, 0.62, 0.92, 1], [0.98, 0.95, 0.80, 1], [0.75, 0.72, 0.55, 1]),
+    "HoleyPoley": ([0.55, 0.45, 0.95, 1], [1.00, 0.85, 0.92, 1], [0.80, 0.60, 0.75, 1]),
+}
+# Lit surfaces: a soft highlight, and a rim on the round obstacles.
+FLOOR_LIGHT = {"_Specular": 0.08, "_Glossiness": 0.3}
+OBSTACLE_LIGHT = {"_Specular": 0.35, "_Glossiness": 0.6, "_Rim": 0.15}
+
 # ---------------------------------------------------------------------------
 # Document builder
 
@@ -706,14 +719,19 @@ def build_scene(tournament, stage_index, segments, exits):
     prefix = "Wide" if wide else ""
     doc = Doc()
     pal = tournament
-    doc.add("RenderSettings", comps=[C("SceneRenderSettings", skybox=None, overrideAmbientLight=True,
-                                       ambientLight=[0.38, 0.40, 0.46, 1])])
+    top, horizon, below = SKIES[pal]
+    doc.add("RenderSettings", comps=[C("SceneRenderSettings", skybox=mat("Sky_" + pal), overrideAmbientLight=True,
+                                       ambientLight=[0.38, 0.40, 0.46, 1], ambientMode="Trilight",
+                                       ambientSkyColor=[0.50, 0.55, 0.66, 1], ambientEquatorColor=[0.40, 0.41, 0.45, 1],
+                                       ambientGroundColor=[0.28, 0.26, 0.26, 1], fog=True, fogColor=horizon,
+                                       fogStartDistance=70.0, fogEndDistance=320.0)])
     doc.add("Main Camera", pos=(0, 9.0, -10.0), euler=(36, 0, 0), tag="MainCamera",
                   comps=[C("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=400.0,
-                           clearFlags="SolidColor", backgroundColor=[0.55, 0.80, 0.98, 1]),
+                           clearFlags="Skybox", backgroundColor=horizon),
                          C("AudioListener"),
                          C("CameraController", _offsetFromTarget=[0, 9.0, -10.0], _easeTime=0.15)])
-    doc.add("Sun", euler=(50, -30, 0), comps=[C("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=0.75)])
+    doc.add("Sun", euler=(50, -30, 0), comps=[C("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=0.75,
+                                                shadows="Soft", shadowStrength=0.55)])
     doc.add("NavMesh", comps=[C("NavMeshSurface", agentRadius=0.5, agentHeight=2.0, agentSlope=40.0,
                                 agentClimb=0.4, collectObjects="All"), C("CourseNavMesh")])
     course = doc.add("Course")
@@ -779,7 +797,8 @@ def main(argv):
     for shape in ("Cube", "Sphere", "Cylinder", "Capsule"):
         w.write(os.path.join(res, "Meshes", shape + ".mesh.json"), {"primitive": shape})
     for name, colour in sorted(WARN.items()):
-        w.write(os.path.join(res, "Materials", name + ".mat.json"), {"shader": "Standard", "colors": {"_Color": colour}})
+        w.write(os.path.join(res, "Materials", name + ".mat.json"),
+                {"shader": "Standard", "colors": {"_Color": colour}, "floats": OBSTACLE_LIGHT})
     w.write(os.path.join(res, "Materials", "Slime.mat.json"),
             {"shader": "Standard", "colors": {"_Color": [0.45, 0.88, 0.22, 1]},
              "floats": {"_Slime1Speed": 1.0, "_Slime2Speed": 0.6},
@@ -787,7 +806,11 @@ def main(argv):
     for pal, (a, b, trim) in sorted(PALETTES.items()):
         for suffix, colour in (("_A", a), ("_B", b), ("_Trim", trim)):
             w.write(os.path.join(res, "Materials", pal + suffix + ".mat.json"),
-                    {"shader": "Standard", "colors": {"_Color": colour}})
+                    {"shader": "Standard", "colors": {"_Color": colour}, "floats": FLOOR_LIGHT})
+    for pal, (top, horizon, below) in sorted(SKIES.items()):
+        w.write(os.path.join(res, "Materials", "Sky_" + pal + ".mat.json"),
+                {"shader": "Skybox/Gradient", "colors": {"_TopColor": top, "_HorizonColor": horizon, "_BottomColor": below},
+                 "floats": {"_Exponent": 0.6}})
     # Two turns of a flag about its pole when a racer passes.
     w.write(os.path.join(res, "Anim", "FlagSpin.anim.json"),
             {"length": 0.8, "wrapMode": "Once",
