@@ -1160,8 +1160,12 @@ def main():
         write_json(f"Meshes/Hat_{name}.mesh.json", fn().to_json())
     write_json("Meshes/Foot.mesh.json", foot_mesh())
     write_json("Meshes/Trophy.mesh.json", trophy_mesh())
-    write_json("Materials/Body.mat.json", {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]}}, compact=False)
-    write_json("Materials/Painted.mat.json", {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]}}, compact=False)
+    # A glossy highlight and a rim of light along the silhouette make the racers read as rounded toys.
+    write_json("Materials/Body.mat.json", {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]},
+                                           "floats": {"_Specular": 0.45, "_Glossiness": 0.7, "_Rim": 0.3}}, compact=False)
+    write_json("Materials/Painted.mat.json", {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]},
+                                              "floats": {"_Specular": 0.3, "_Glossiness": 0.6, "_Rim": 0.15}},
+               compact=False)
     write_json("Animation/FinishCam.anim.json", finish_cam_clip(), compact=False)
     for name, fn, size in (("Crown", crown_px, 96), ("Skull", skull_px, 96), ("Arrow", arrow_px, 64), ("Pill", pill_px, 64)):
         write_png(f"UI/{name}.png", size, size, fn)
