@@ -59,7 +59,9 @@ void ExpectOneTournament(const RunResult& run, const std::string& tournament) {
         EXPECT_EQ(Fields(stages[static_cast<std::size_t>(i)]).at("scene"), tournament + "_Stage" + std::to_string(i + 1));
     const bool won = t.at("result") == "won";
     EXPECT_EQ(Fields(stages.back()).at("result"), won ? "qualified" : "eliminated");
-    if (won) EXPECT_EQ(reached, 5);
+    if (won) {
+        EXPECT_EQ(reached, 5);
+    }
     EXPECT_EQ(Occurrences(run.output, "[TournamentAutoplay] screen \"ScreenElimination\" in the scene \"EliminationScene\""), reached);
     EXPECT_EQ(Occurrences(run.output, "[TournamentAutoplay] screen \"ScreenResults\" in the scene \"EliminationScene\""), reached);
     EXPECT_NE(run.output.find("[TournamentAutoplay] screen \"ScreenFrontEnd\" in the scene \"FrontEnd\""), std::string::npos);

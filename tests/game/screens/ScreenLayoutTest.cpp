@@ -106,7 +106,9 @@ TEST(ScreenLayoutTest, PressableElementsFitTheSafeAreaWithoutOverlapAtEveryAspec
             const kiln::Rect safe = d.safeArea.width > 0 ? d.safeArea : kiln::Rect(0, 0, d.width, d.height);
             std::vector<Element> entries;
             const std::vector<Element> elements = Pressable(*rig.Facade().FindScreen(s.screen), entries);
-            if (std::string(s.screen) != "ScreenElimination") EXPECT_FALSE(elements.empty());
+            if (std::string(s.screen) != "ScreenElimination") {
+                EXPECT_FALSE(elements.empty());
+            }
             for (const Element& e : elements) EXPECT_TRUE(Inside(e.rect, safe)) << e.name << " " << e.rect.ToString();
             for (std::size_t i = 0; i < elements.size(); ++i)
                 for (std::size_t j = i + 1; j < elements.size(); ++j)
@@ -114,8 +116,9 @@ TEST(ScreenLayoutTest, PressableElementsFitTheSafeAreaWithoutOverlapAtEveryAspec
             for (std::size_t i = 0; i < entries.size(); ++i)
                 for (std::size_t j = i + 1; j < entries.size(); ++j)
                     EXPECT_FALSE(Overlap(entries[i].rect, entries[j].rect)) << entries[i].name << " / " << entries[j].name;
-            if (std::string(s.screen) == "ScreenTournamentSelect")
+            if (std::string(s.screen) == "ScreenTournamentSelect") {
                 EXPECT_EQ(entries.size(), GameData::_pInstance()->_pTournaments().size());
+            }
         }
     }
 }

@@ -162,7 +162,9 @@ TEST(ScreenResultsTest, ContinueIsTakenOnceAndLeadsOnByTheOutcome) {
         r.rig.Click(kResults, "SafeArea/Offer/BtnContinue");   // pressed again while leaving
         r.rig.world.StepUntil([&] { return r.rig.Current() == "ScreenFrontEnd"; }, 300);
         EXPECT_EQ(r.stageLoads, c.stageLoads);
-        if (!c.stageLoads.empty()) EXPECT_EQ(TournamentManager::_pStageIndex(), stageBefore + 1);
+        if (!c.stageLoads.empty()) {
+            EXPECT_EQ(TournamentManager::_pStageIndex(), stageBefore + 1);
+        }
         if (std::string(c.endScreen) == "ScreenFrontEnd") {
             EXPECT_EQ(r.rig.Current(), "ScreenFrontEnd");
             EXPECT_EQ(kiln::SceneManager::GetActiveScene().name(), "FrontEnd");
