@@ -21,10 +21,10 @@ run_suite() {
 
 run_suite build
 if [ "${CI:-}" = "true" ] || [ "${HATDASH_SANITIZE:-0}" = "1" ]; then
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} \
-  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   # -O1 with line tables: what the sanitizers need for readable reports, and
   # a good deal quicker to build than the normal suite's -O2.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   run_suite build-sanitize -DHATDASH_SANITIZE=ON -DHATDASH_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 fi
