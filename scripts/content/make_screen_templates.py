@@ -184,7 +184,7 @@ def front_end():
     name_text = text(t, name_bg, "Text", None, "", rect((0, 0), (1, 1), (0, 0), (-24, 0)), 32, align="MiddleLeft")
     t.add(name_bg, {"type": "InputField", "fields": {"characterLimit": 16, "textComponent": ref(name_text, "Text")}})
     bar = xp_bar(t, main, rect((1, 1), None, (-24, -24), (420, 64), (1, 1)))
-    title = text(t, main, "Title", "SCREENFRONTEND/TITLE", "Hat Dash", rect((0.5, 0.5), None, (0, 120), (640, 120)), 84)
+    title = text(t, main, "Title", "SCREENFRONTEND/TITLE", "Hat Dash", rect((0.5, 1), None, (0, -90), (640, 120), (0.5, 1)), 84)
     del title
     closet = button(t, main, "BtnCloset", "OnBtnCloset", root, rect((0, 0), None, (24, 40), (220, 90), (0, 0)),
                     "SCREENFRONTEND/CLOSET", "Closet")
