@@ -369,16 +369,20 @@ TOURNAMENTS = {"WallDash": tournament_wall_dash, "Ballmageddon": tournament_ball
 # ---- Buttons and small icons ---------------------------------------------------------------------------------------
 
 BUTTON = 96
+TOURNAMENT_BACKGROUNDS = [(0.20, 0.55, 0.90), (0.55, 0.30, 0.85)]   # alternate down the list
 BUTTON_BORDER = 32
 
 
-def button_pixel(selected):
-    """A white rounded slab with a grey lip underneath, so a tinted button looks like a toy block."""
+def button_pixel(selected, tint=(1.0, 1.0, 1.0)):
+    """A rounded slab with a darker lip underneath, so a button looks like a toy block. White ones are
+    tinted by their image; the tournament entries' come coloured, as their images only grey them out."""
+    def shade(k):
+        return (tint[0] * k, tint[1] * k, tint[2] * k, 1)
     outer = box(0.5, 0.5, 0.5, 0.5, 0.30)
     face = box(0.5, 0.54, 0.5, 0.46, 0.30)
     ring = subtract(box(0.5, 0.54, 0.44, 0.40, 0.24), box(0.5, 0.54, 0.38, 0.34, 0.18))
-    layers = [Layer(outer, (0.74, 0.74, 0.78, 1), False), Layer(face, (1, 1, 1, 1), False),
-              Layer(box(0.5, 0.86, 0.38, 0.05, 0.05), (1, 1, 1, 1), False)]
+    layers = [Layer(outer, shade(0.74), False), Layer(face, shade(1.0), False),
+              Layer(box(0.5, 0.86, 0.38, 0.05, 0.05), shade(1.0), False)]
     if selected:
         layers.append(Layer(ring, hexc("FFB627"), False))
     return render(layers, BUTTON)
@@ -408,6 +412,8 @@ def main():
         write_sprite("Tournament_" + tournament, ICON, render(layers()))
     write_sprite("Button", BUTTON, button_pixel(False), BUTTON_BORDER)
     write_sprite("ButtonSelected", BUTTON, button_pixel(True), BUTTON_BORDER)
+    for i, tint in enumerate(TOURNAMENT_BACKGROUNDS):
+        write_sprite("TournamentBg%d" % (i + 1), BUTTON, button_pixel(False, tint), BUTTON_BORDER)
     write_sprite("Padlock", ICON, render(padlock()))
     write_sprite("Cup", ICON, render(cup()))
 

@@ -16,6 +16,7 @@ PRIMARY = [0.98, 0.62, 0.10, 1]
 SECONDARY = [0.20, 0.55, 0.90, 1]
 NEUTRAL = [0.35, 0.38, 0.45, 1]
 PANEL = [0.12, 0.14, 0.22, 0.94]
+PANEL_SOLID = [0.12, 0.14, 0.22, 1]   # over the front end's racer
 WHITE = [1, 1, 1, 1]
 LOCKED = [1, 1, 1, 1]
 
@@ -236,8 +237,9 @@ def front_end():
     return t
 
 
-def tournament_entry(t, parent, name, bg_colour):
-    e = t.obj(name, parent, [rect((0, 1), (1, 1), (0, 0), (0, 100), (0.5, 1)), rounded(bg_colour),
+def tournament_entry(t, parent, name, bg_sprite):
+    """The entry's background sprite carries its colour: the button only greys it while locked."""
+    e = t.obj(name, parent, [rect((0, 1), (1, 1), (0, 0), (0, 100), (0.5, 1)), image(WHITE, True, bg_sprite, True),
                              animation("PopIn")])
     icon = t.obj("Icon", e, [rect((0, 0.5), None, (60, 0), (84, 84)), image(WHITE, False, UI + "Tournament_WallDash")])
     label = text(t, e, "Label", None, "", rect((0, 0), (1, 1), (20, 0), (-260, 0)), 38, align="MiddleLeft")
@@ -252,7 +254,7 @@ def tournament_entry(t, parent, name, bg_colour):
         "_animShow": ref(e, "Animation"), "_txtLabel": ref(label, "Text"), "_imgIcon": ref(icon, "Image"),
         "_imgPadlock": ref(lock, "Image"), "_imgBg": ref(e, "Image"), "_button": ref(e, "Button"),
         "_cupIconEmpty": ref(empty, "Image"), "_cupIconFull": ref(full, "Image"),
-        "_bgSprites": [{"asset": BUTTON}]}})
+        "_bgSprites": [{"asset": UI + "TournamentBg1"}, {"asset": UI + "TournamentBg2"}]}})
     return e
 
 
@@ -264,7 +266,7 @@ def tournament_select():
            "COMMON/BACK", "Back", NEUTRAL)
     text(t, safe, "Title", "SCREENTOURNAMENTSELECT/TITLE", "Choose a Tournament",
          rect((0.5, 1), None, (0, -24), (520, 70), (0.5, 1)), 44)
-    scroll = t.obj("List", safe, [rect((0.5, 0), (0.5, 1), (0, -40), (660, -220)), rounded(PANEL)])
+    scroll = t.obj("List", safe, [rect((0.5, 0), (0.5, 1), (0, -40), (660, -220)), rounded(PANEL_SOLID)])
     viewport = t.obj("Viewport", scroll, [rect((0, 0), (1, 1), (0, 0), (-20, -20)), {"type": "RectMask2D"}])
     content = t.obj("Content", viewport, [rect((0, 1), (1, 1), (0, 0), (0, 560), (0.5, 1))])
     t.add(content, {"type": "VerticalLayoutGroup", "fields": {"spacing": 12, "childControlWidth": True,
@@ -274,8 +276,8 @@ def tournament_select():
     t.add(scroll, {"type": "ScrollRect", "fields": {"content": ref(content, "RectTransform"),
                                                     "viewport": ref(viewport, "RectTransform"),
                                                     "horizontal": False, "vertical": True}})
-    first = tournament_entry(t, content, "Entry1", [0.20, 0.55, 0.90, 1])
-    second = tournament_entry(t, content, "Entry2", [0.55, 0.30, 0.85, 1])
+    first = tournament_entry(t, content, "Entry1", UI + "TournamentBg1")
+    second = tournament_entry(t, content, "Entry2", UI + "TournamentBg2")
     set_fields(t, root, "ScreenTournamentSelect", {
         "_buttonPrototype1": ref(first, "TournamentButton"), "_buttonPrototype2": ref(second, "TournamentButton"),
         "_buttonsScrollRect": ref(scroll, "ScrollRect"), "_buttonsContainer": ref(content, "VerticalLayoutGroup"),
