@@ -203,8 +203,11 @@ def front_end():
            "SCREENFRONTEND/SKINS", "Skins")
     button(t, closet_mode, "BtnBack", "OnBtnClosetBack", root, rect((1, 1), None, (-24, -24), (180, 70), (1, 1)),
            "COMMON/BACK", "Back", NEUTRAL)
-    hats = t.obj("HatsPanel", closet_mode, [rect((0.5, 0.5), None, (0, -40), (900, 300)), rounded(PANEL, False)])
-    skins = t.obj("SkinsPanel", closet_mode, [rect((0.5, 0.5), None, (0, -40), (900, 300)), rounded(PANEL, False)])
+    # Along the bottom, so the racer above shows what is tried on; opaque, as the tabs only reorder them.
+    hats = t.obj("HatsPanel", closet_mode, [rect((0.5, 0), None, (0, 16), (900, 300), (0.5, 0)),
+                                            rounded(PANEL_SOLID, False)])
+    skins = t.obj("SkinsPanel", closet_mode, [rect((0.5, 0), None, (0, 16), (900, 300), (0.5, 0)),
+                                              rounded(PANEL_SOLID, False)])
     for i in range(14):
         x = -378 + (i % 7) * 126
         y = 64 - (i // 7) * 128
