@@ -328,7 +328,7 @@ def results():
         animation("Bounce")], active=False)
     bar = xp_bar(t, safe, rect((0.5, 0.5), None, (0, 20), (420, 64)))
 
-    unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), rounded(PANEL), animation("PopIn")],
+    unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), rounded(PANEL), {"type": "CanvasGroup"}, animation("FadeIn")],
                      active=False)
     text(t, unlocked, "Title", "SCREENRESULTS/UNLOCKED", "New item unlocked!",
          rect((0.5, 1), None, (0, -20), (500, 60), (0.5, 1)), 40)
@@ -338,12 +338,12 @@ def results():
     button(t, unlocked, "BtnNoThanks", "OnBtnUnlockNoThanks", root, rect((0.5, 0), None, (130, 24), (240, 90), (0.5, 0)),
            "SCREENRESULTS/NO_THANKS", "No thanks", NEUTRAL)
 
-    ads = t.obj("Offer", safe, [rect((0.5, 0), None, (0, 30), (700, 110), (0.5, 0)), animation("PopIn")], active=False)
+    ads = t.obj("Offer", safe, [rect((0.5, 0), None, (0, 30), (700, 110), (0.5, 0)), {"type": "CanvasGroup"}, animation("FadeIn")], active=False)
     button(t, ads, "BtnWatchAd", "OnBtnWatchAd", root, rect((0, 0.5), None, (170, 0), (330, 104)),
            "SCREENRESULTS/WATCH_BONUS", "Watch: Triple Points", PRIMARY, 32)
     button(t, ads, "BtnContinue", "OnBtnContinue", root, rect((1, 0.5), None, (-170, 0), (330, 104)),
            "SCREENRESULTS/CONTINUE", "Continue", SECONDARY, 36)
-    cont = t.obj("Continue", safe, [rect((0.5, 0), None, (0, 30), (340, 110), (0.5, 0)), animation("PopIn")],
+    cont = t.obj("Continue", safe, [rect((0.5, 0), None, (0, 30), (340, 110), (0.5, 0)), {"type": "CanvasGroup"}, animation("FadeIn")],
                  active=False)
     button(t, cont, "BtnContinue", "OnBtnContinue", root, fill(), "SCREENRESULTS/CONTINUE", "Continue", PRIMARY, 40)
     set_fields(t, root, "ScreenResults", {
@@ -378,8 +378,11 @@ def clips():
     """Show clips of the screens' Animations: panels and entries pop in, a counter pulses.
     The screen fade owns the safe area's alpha, so the screen clips only scale it."""
     out = {
-        "PopIn": {"length": 0.3, "curves": scale_curves("", [[0, 0.0], [0.2, 1.08], [0.3, 1.0]])},
-        "Bounce": {"length": 0.35, "curves": scale_curves("", [[0, 0.0], [0.2, 1.3], [0.35, 1.0]])},
+        # From half size, not from nothing: a button is never a zero-sized target.
+        "PopIn": {"length": 0.3, "curves": scale_curves("", [[0, 0.5], [0.2, 1.08], [0.3, 1.0]])},
+        "Bounce": {"length": 0.35, "curves": scale_curves("", [[0, 0.5], [0.2, 1.3], [0.35, 1.0]])},
+        # Panels holding buttons fade rather than grow, so a button never moves under the pointer.
+        "FadeIn": {"length": 0.25, "curves": [{"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.25, 1]]}]},
         "Pulse": {"length": 0.4, "curves": scale_curves("", [[0, 1.0], [0.15, 1.15], [0.4, 1.0]])},
         "ScreenPop": {"length": 0.3, "curves": scale_curves("SafeArea", [[0, 0.9], [0.2, 1.02], [0.3, 1.0]])},
         # The results' sequence starts on this clip's event.
