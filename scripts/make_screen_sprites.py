@@ -265,9 +265,12 @@ def hat_cap():
 
 
 def hat_visor_cap():
-    band = intersect(subtract(ellipse(0.46, 0.44, 0.30, 0.14), ellipse(0.46, 0.47, 0.24, 0.09)),
-                     box(0.46, 0.5, 0.4, 0.2))
-    return [Layer(ellipse(0.60, 0.36, 0.32, 0.09), hexc("2EAD8E")), Layer(band, hexc("FFFFFF"))]
+    """A sun visor seen from the side: a headband and a long peak, no crown."""
+    band = box(0.38, 0.58, 0.30, 0.12, 0.12)
+    peak = intersect(ellipse(0.64, 0.48, 0.34, 0.18), box(0.64, 0.37, 0.36, 0.13))
+    return [Layer(peak, hexc("1E8C70")), Layer(band, hexc("2EAD8E")),
+            Layer(box(0.38, 0.58, 0.25, 0.035, 0.035), hexc("FFFFFF"), False),
+            Layer(ellipse(0.70, 0.40, 0.18, 0.035), hexc("36C6A2"), False)]
 
 
 def hat_none():
