@@ -160,6 +160,12 @@ def reward_image(t, parent, name, r):
     return oid
 
 
+def reward_plate(t, parent, pos, size):
+    """A light tile behind a large reward picture, so its dark outlines read on a dark panel."""
+    return t.obj("RewardPlate", parent, [rect((0.5, 0.5), None, pos, (size + 30, size + 30)),
+                                         rounded([0.9, 0.9, 0.95, 1], False)])
+
+
 def xp_bar(t, parent, r):
     """An XPBar 420 wide: next level number, the bar with its fill and label, the next reward."""
     oid = t.obj("XPBar", parent, [r])
@@ -294,10 +300,11 @@ def lucky_dip():
     root = t.root
     dim = t.obj("Dimmer", safe, [fill(), image([0, 0, 0, 0.6])])
     del dim
-    panel = t.obj("Panel", safe, [rect((0.5, 0.5), None, (0, 0), (620, 480)), rounded(PANEL)])
+    panel = t.obj("Panel", safe, [rect((0.5, 0.5), None, (0, 0), (620, 480)), rounded(PANEL_SOLID)])
     text(t, panel, "Title", "SCREENOVERLAYLUCKYDIP/TITLE", "Lucky Dip!", rect((0.5, 1), None, (0, -24), (420, 70), (0.5, 1)), 48)
     text(t, panel, "Hint", "SCREENOVERLAYLUCKYDIP/HINT", "Watch a video to win this prize",
          rect((0.5, 1), None, (0, -96), (560, 44), (0.5, 1)), 28)
+    reward_plate(t, panel, (0, 10), 140)
     reward_image(t, panel, "Reward", rect((0.5, 0.5), None, (0, 10), (140, 140)))
     badge = t.obj("BadgeNew", panel, [rect((0.5, 0.5), None, (100, 70), (110, 48)), rounded([0.9, 0.2, 0.2, 1], False)])
     text(t, badge, "Label", "SCREENOVERLAYLUCKYDIP/NEW", "New!", fill(), 28)
@@ -328,10 +335,11 @@ def results():
         animation("Bounce")], active=False)
     bar = xp_bar(t, safe, rect((0.5, 0.5), None, (0, 20), (420, 64)))
 
-    unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), rounded(PANEL), {"type": "CanvasGroup"}, animation("FadeIn")],
+    unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), rounded(PANEL_SOLID), {"type": "CanvasGroup"}, animation("FadeIn")],
                      active=False)
     text(t, unlocked, "Title", "SCREENRESULTS/UNLOCKED", "New item unlocked!",
          rect((0.5, 1), None, (0, -20), (500, 60), (0.5, 1)), 40)
+    reward_plate(t, unlocked, (0, 20), 130)
     reward = reward_image(t, unlocked, "Reward", rect((0.5, 0.5), None, (0, 20), (130, 130)))
     button(t, unlocked, "BtnEquip", "OnBtnUnlockEquip", root, rect((0.5, 0), None, (-130, 24), (240, 90), (0.5, 0)),
            "SCREENRESULTS/EQUIP", "Wear it", PRIMARY)
