@@ -2,16 +2,47 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Prefab.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Renderer.h"
 
+#include "game/character/Character.h"
 #include "game/character/CharacterFace.h"
 #include "game/character/CharacterHatBehaviour.h"
 #include "game/data/GameData.h"
 #include "game/profile/PlayerData.h"
 
 void FrontEndWobbler::Reflect(kiln::TypeBuilder<FrontEndWobbler>& type) {
-    type.Field("_renderer", &FrontEndWobbler::_renderer).Field("_face", &FrontEndWobbler::_face);
+    type.Field("_renderer", &FrontEndWobbler::_renderer)
+        .Field("_face", &FrontEndWobbler::_face)
+        .Field("_characterPrefab", &FrontEndWobbler::_characterPrefab);
+}
+
+Character* FrontEndWobbler::_pCharacter() const { return _character.Get(); }
+
+void FrontEndWobbler::StandCharacter() {
+    const kiln::Prefab* prefab = _characterPrefab.Get();
+    if (!prefab || _character) return;
+    kiln::GameObject* object = kiln::Instantiate(*prefab);
+    Character* character = object ? object->GetComponent<Character>() : nullptr;
+    if (!character) {
+        if (object) kiln::Destroy(object);
+        return;
+    }
+    _character = character;
+    if (kiln::Behaviour* input = character->_pInput()) input->SetEnabled(false);
+    if (kiln::Behaviour* marker = character->_pOverHeadMarker()) marker->gameObject().SetActive(false);
+    character->_pIsKinematic(true);
+    character->_pPenguinPhysicsEnabled(false);
+    character->Teleport(transform().position());
+    character->transform().SetRotation(transform().rotation());
+    if (!_face)
+        for (CharacterFace* face : object->GetComponentsInChildren<CharacterFace>(false)) {
+            _face = face;
+            break;
+        }
 }
 
 kiln::Color FrontEndWobbler::PlayerSkinColour() {
@@ -21,6 +52,7 @@ kiln::Color FrontEndWobbler::PlayerSkinColour() {
 
 void FrontEndWobbler::_pColor(kiln::Color color) {
     _color = color;
+    if (Character* character = _character.Get()) character->_pColor(color);
     if (kiln::Renderer* renderer = _renderer.Get()) {
         kiln::MaterialPropertyBlock block;
         block.SetColor("_Color", color);
@@ -30,15 +62,21 @@ void FrontEndWobbler::_pColor(kiln::Color color) {
 
 void FrontEndWobbler::_pHat(eHat hat) {
     _hat = hat;
+    if (Character* character = _character.Get()) character->_pHat(hat);
     for (const kiln::Ref<CharacterHatBehaviour>& ref : _hatBehaviours)
         if (CharacterHatBehaviour* behaviour = ref.Get()) behaviour->gameObject().SetActive(behaviour->_pHat() == hat);
 }
 
-void FrontEndWobbler::Start() { StartRoutine(Dress()); }
+void FrontEndWobbler::Start() {
+    StandCharacter();
+    StartRoutine(Dress());
+}
 
 void FrontEndWobbler::OnDestroy() {
     _skinChanged.Reset();
     _hatChanged.Reset();
+    if (Character* character = _character.Get()) kiln::Destroy(&character->gameObject());
+    _character = {};
 }
 
 kiln::Routine FrontEndWobbler::Dress() {

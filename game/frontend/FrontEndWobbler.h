@@ -11,8 +11,10 @@
 #include <vector>
 
 namespace kiln {
+class Prefab;
 class Renderer;
-}
+}  // namespace kiln
+class Character;
 class CharacterFace;
 class CharacterHatBehaviour;
 
@@ -21,7 +23,12 @@ class CharacterHatBehaviour;
 /// shows no hat). Its face starts blank and smiles after 2.5 s. Main thread
 /// only.
 ///
-/// Editor-set fields: `_renderer`, `_face` (both may be unset).
+/// With `_characterPrefab` set, the holder stands a copy of that racer
+/// template on its own position, facing its way: held still (kinematic, no
+/// balance physics, no input, no overhead marker) and dressed through its
+/// Character; the copy is destroyed with the holder.
+///
+/// Editor-set fields: `_renderer`, `_face`, `_characterPrefab` (all may be unset).
 class FrontEndWobbler final : public kiln::Behaviour {
     KILN_COMPONENT(FrontEndWobbler, kiln::Behaviour);
 
@@ -33,6 +40,8 @@ public:
     eHat _pHat() const { return _hat; }
     void _pHat(eHat hat);
     void OnGetUp() {}
+    /// The racer stood from `_characterPrefab`; null without one.
+    Character* _pCharacter() const;
 
 protected:
     void Start() override;
@@ -40,10 +49,13 @@ protected:
 
 private:
     kiln::Routine Dress();
+    void StandCharacter();
     static kiln::Color PlayerSkinColour();
 
     kiln::Ref<kiln::Renderer> _renderer;
     kiln::Ref<CharacterFace> _face;
+    kiln::Ref<kiln::Prefab> _characterPrefab;
+    kiln::Ref<Character> _character;
     std::vector<kiln::Ref<CharacterHatBehaviour>> _hatBehaviours;
     kiln::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     eHat _hat = eHat::None;

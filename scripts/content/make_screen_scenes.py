@@ -39,7 +39,7 @@ def front_end():
         light(2),
         {"id": 3, "name": "ControllerFrontEnd", "components": [{"type": "ControllerFrontEnd", "fields": {"_rotateSpeedSky": 1}}]},
         {"id": 4, "name": "PlayerModel", "transform": transform((0, 0, 0), (0, 180, 0)),
-         "components": [{"type": "FrontEndWobbler"}]},
+         "components": [{"type": "FrontEndWobbler", "fields": {"_characterPrefab": {"asset": "Characters/CharacterPlayer"}}}]},
     ])
 
 
