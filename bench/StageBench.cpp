@@ -3,10 +3,13 @@
 // race to the settlement at scene close, on the program's simulated 60 Hz
 // clock. Counters: simulated seconds per wall second, Bullet's share of the
 // wall time (its own step plus the ray and sweep queries), and the process's
-// peak resident memory. Detour's share is not counted here: profile the
+// peak resident memory. Set up as the program's headless run is (no draw
+// record, no gizmos). Detour's share is not counted here: profile the
 // program's run (perf record on hatdash --autoplay --scene ...) for it.
 #include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
+#include "engine/render/Gizmos.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -47,6 +50,8 @@ void BM_AutoplayedStage(benchmark::State& state) {
         config.inMemoryPreferences = true;
         config.dataDirectory = data.string();
         kiln::Engine::Initialise(config);
+        kiln::Gizmos::SetEnabled(false);
+        kiln::FrameRenderer::SetHeadlessRecord(false);
         kiln::SceneManager::Initialise();
         GameController::InstallAsTournamentStartHook();
         kiln::detail::PhysicsWorld::Get().ResetStats();
@@ -77,6 +82,8 @@ void BM_AutoplayedStage(benchmark::State& state) {
         state.counters["peak_rss_mb"] = PeakRssMegabytes();
         if (ran) state.SetLabel(done->_pResult()->ToLine());
         kiln::Engine::Shutdown();
+        kiln::FrameRenderer::SetHeadlessRecord(true);   // the other benchmarks' default
+        kiln::Gizmos::SetEnabled(true);
         std::filesystem::remove_all(data);
         state.ResumeTiming();
     }

@@ -314,6 +314,8 @@ bool FrameRenderer::SaveScreenshot(const std::string& path) {
 
 void FrameRenderer::SetHeadlessRecord(bool record) { HeadlessRecord() = record; }
 
+bool FrameRenderer::rendersAnything() { return Window::isOpen() || HeadlessRecord(); }
+
 void FrameRenderer::RenderFrame() {
     std::vector<DrawCall>& last = Last();
     last.clear();

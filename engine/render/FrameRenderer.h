@@ -67,6 +67,10 @@ public:
     /// On by default (tests read the record); a headless program run that
     /// nobody looks at turns it off. Kept for the whole run.
     static void SetHeadlessRecord(bool record);
+    /// Whether a render phase draws or records anything: a window is open or
+    /// the headless record is on. When false, what only drawing reads (canvas
+    /// layout nobody hit-tests, for one) may be skipped.
+    static bool rendersAnything();
 
     /// The render phase's work; the frame loop runs it.
     static void RenderFrame();

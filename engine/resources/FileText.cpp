@@ -27,18 +27,48 @@ std::string StemOf(const std::string& filePath) {
 
 namespace {
 struct TooDeep {};
+
+// The plain tree builder with a depth count: it refuses an opening bracket at
+// the limit before the parser descends, so no deep tree ever exists. (The
+// parser's callback form does the same but costs a bookkeeping stack and a
+// call per value; mesh and scene files are mostly numbers.)
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DepthLimitedBuilder(Json& root) : json_sax_dom_parser(root, true) {}
+    bool start_object(std::size_t elements) {
+        Open();
+        return json_sax_dom_parser::start_object(elements);
+    }
+    bool end_object() {
+        --_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        Open();
+        return json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array() {
+        --_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    void Open() {
+        if (_depth >= kMaxJsonDepth) throw TooDeep{};
+        ++_depth;
+    }
+    int _depth = 0;
+};
 }  // namespace
 
 bool ParseJsonText(std::string_view text, Json& out, std::string& outError) {
-    // The callback sees the depth of every opening bracket before the parser
-    // descends, so the refusal comes before any deep tree exists.
-    auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
-        return true;
-    };
     try {
-        Json parsed = Json::parse(text.begin(), text.end(), limitDepth);
+        Json parsed;
+        DepthLimitedBuilder builder(parsed);
+        if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+            outError = "malformed";   // not reached: the builder throws on errors
+            return false;
+        }
         out = std::move(parsed);
         return true;
     } catch (const TooDeep&) {

@@ -11,6 +11,8 @@
 #include "engine/runtime/detail/DebugLines.h"
 #include "engine/runtime/detail/RoutineScheduler.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace kiln {
@@ -24,10 +26,16 @@ struct PhaseHook {
     std::string name;
     std::function<void()> fn;
 };
+constexpr std::size_t kPhaseCount = static_cast<std::size_t>(Engine::Phase::Audio) + 1;
+using HookList = std::vector<PhaseHook>;
 struct EngineState {
     bool initialised = false;
     bool quitNotified = false;
     std::vector<PhaseHook> hooks;
+    // Each phase's hooks in order, made again after the hooks change: a run
+    // holds its list, so hooks added or removed meanwhile take effect with
+    // the next run, and an unchanged frame copies nothing.
+    std::array<std::shared_ptr<const HookList>, kPhaseCount> byPhase;
     std::vector<std::function<void()>> resets;
     std::vector<std::function<void()>> afterShutdown;
 };
@@ -37,11 +45,18 @@ EngineState& E() {
 }
 
 void RunHooks(Engine::Phase phase) {
-    // Copy: a hook may add or remove hooks.
-    const std::vector<PhaseHook> hooks = E().hooks;
-    for (const PhaseHook& h : hooks)
-        if (h.phase == phase) detail::CallGuarded(nullptr, h.name.c_str(), h.fn);
+    std::shared_ptr<const HookList>& slot = E().byPhase[static_cast<std::size_t>(phase)];
+    if (!slot) {
+        auto list = std::make_shared<HookList>();
+        for (const PhaseHook& h : E().hooks)
+            if (h.phase == phase) list->push_back(h);
+        slot = std::move(list);
+    }
+    const std::shared_ptr<const HookList> hooks = slot;   // kept alive while a hook changes the hooks
+    for (const PhaseHook& h : *hooks) detail::CallGuarded(nullptr, h.name.c_str(), h.fn);
 }
+
+void HooksChanged() { E().byPhase.fill(nullptr); }
 }  // namespace
 
 void Engine::Initialise(const EngineConfig& config) {
@@ -117,10 +132,11 @@ void Engine::RunFrame(double realDeltaSeconds) {
 void Engine::AddPhaseHook(Phase phase, std::string name, std::function<void()> hook) {
     RemovePhaseHook(name);
     E().hooks.push_back({phase, std::move(name), std::move(hook)});
+    HooksChanged();
 }
 
 void Engine::RemovePhaseHook(const std::string& name) {
-    std::erase_if(E().hooks, [&](const PhaseHook& h) { return h.name == name; });
+    if (std::erase_if(E().hooks, [&](const PhaseHook& h) { return h.name == name; }) > 0) HooksChanged();
 }
 
 void Engine::RegisterStaticReset(std::function<void()> reset) { E().resets.push_back(std::move(reset)); }

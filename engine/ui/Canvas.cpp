@@ -150,7 +150,7 @@ void Canvas::PlaceRoot() const {
     if (!t.localScale().IsExactlyEqual(scale3)) t.SetLocalScale(scale3);
 }
 
-void Canvas::ForceUpdateCanvases() { detail::RunCanvasPass(); }
+void Canvas::ForceUpdateCanvases() { detail::RunCanvasPass(true); }
 
 std::vector<Canvas*> Canvas::allCanvases() { return detail::UiRegistry::Get().canvases.Live(); }
 

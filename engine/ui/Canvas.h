@@ -40,6 +40,10 @@ class RectTransform;
 ///  3. content size fitters and layout groups, horizontal then vertical, top
 ///     down through each canvas;
 ///  4. every RectTransform writes its Transform.
+/// When nothing is drawn or recorded (headless, FrameRenderer's record off),
+/// the frame's pass does steps 2-4 only for the root canvases an enabled
+/// event system can hit test (an enabled GraphicRaycaster under them);
+/// ForceUpdateCanvases always does them for every canvas.
 /// Canvas awakes with a RectTransform and a GraphicRaycaster on its object
 /// (each added when missing). Main thread only.
 class Canvas final : public Behaviour {

@@ -3,11 +3,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Transform.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -19,7 +22,7 @@ namespace {
 // frame here (a renderer drawing canvases runs its own hook after this one,
 // or calls Canvas::ForceUpdateCanvases first).
 const bool kHooked = [] {
-    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.ui.canvases", [] { RunCanvasPass(); });
+    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.ui.canvases", [] { RunCanvasPass(false); });
     Engine::RegisterStaticReset([] {
         UiRegistry& r = UiRegistry::Get();
         r.canvases.Clear();
@@ -61,6 +64,16 @@ void VisitDrawn(GameObject& object, const Canvas& sorting, const Canvas* nearest
     for (int i = 0; i < t.childCount(); ++i) VisitDrawn(t.GetChild(i)->gameObject(), sorting, nearest, depth, visit);
 }
 
+// Headless with no draw record, a canvas is read only by hit tests: those of
+// an enabled event system through an enabled raycaster under the canvas.
+bool HitTestable(const Canvas& root, const std::vector<GraphicRaycaster*>& raycasters) {
+    for (const GraphicRaycaster* raycaster : raycasters) {
+        const Canvas* own = raycaster->canvas();
+        if (own && own->rootCanvas() == &root) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 UiRegistry& UiRegistry::Get() {
@@ -68,7 +81,7 @@ UiRegistry& UiRegistry::Get() {
     return *registry;
 }
 
-void RunCanvasPass() {
+void RunCanvasPass(bool everyCanvas) {
     UiRegistry& registry = UiRegistry::Get();
     KILN_ASSERT(!registry.inCanvasPass, "do not force a canvas update from inside the canvas pass");
     if (registry.inCanvasPass) return;
@@ -78,9 +91,18 @@ void RunCanvasPass() {
     } passEnd;
 
     Canvas::willRenderCanvases().Invoke();
+    const bool onlyHitTested = !everyCanvas && !FrameRenderer::rendersAnything();
+    std::vector<GraphicRaycaster*> raycasters;
+    if (onlyHitTested && !registry.eventSystems.Live().empty()) {
+        for (GraphicRaycaster* raycaster : registry.raycasters.Live())
+            if (raycaster->isActiveAndEnabled()) raycasters.push_back(raycaster);
+    }
     std::vector<Ref<RectTransform>> roots;
-    for (Canvas* canvas : registry.canvases.Live())
-        if (canvas->isRootCanvas()) roots.emplace_back(&canvas->rectTransform());
+    for (Canvas* canvas : registry.canvases.Live()) {
+        if (!canvas->isRootCanvas()) continue;
+        if (onlyHitTested && !HitTestable(*canvas, raycasters)) continue;
+        roots.emplace_back(&canvas->rectTransform());
+    }
     for (const Ref<RectTransform>& root : roots)
         if (RectTransform* rt = root.Get()) rt->SyncChain();
     for (int axis = 0; axis < 2; ++axis)

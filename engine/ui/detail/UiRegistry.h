@@ -80,8 +80,11 @@ private:
 /// it (the geometry raycasts read).
 void SyncAllCanvases();
 
-/// The frame pass of Canvas (see Canvas.h).
-void RunCanvasPass();
+/// The frame pass of Canvas (see Canvas.h). The frame loop's pass
+/// (everyCanvas false) skips, when nothing is drawn or recorded
+/// (FrameRenderer::rendersAnything), the root canvases no enabled event
+/// system can hit test; ForceUpdateCanvases lays out every canvas.
+void RunCanvasPass(bool everyCanvas);
 /// Fitters then layout groups on one axis, top down from `root` (active
 /// objects only).
 void LayoutSubtree(RectTransform& root, int axis);

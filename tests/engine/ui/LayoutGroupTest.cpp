@@ -7,7 +7,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
+#include "engine/render/FrameRenderer.h"
 #include "engine/test/World.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 #include "tests/engine/ui/UiScene.h"
 
@@ -134,6 +136,45 @@ TEST(UiLayoutGroupTest, FittedColumnGrowsWithItsChildren) {
     extra.GetComponent<LayoutElement>()->SetIgnoreLayout(true);
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(content.rect().height, 148);
+}
+
+// Headless with the draw record off, the frame pass lays out only canvases an
+// enabled event system can hit test; a forced update lays out every canvas.
+TEST(UiLayoutGroupTest, UndrawnHeadlessPassLaysOutOnlyHitTestableCanvases) {
+    struct RecordOff {
+        RecordOff() { FrameRenderer::SetHeadlessRecord(false); }
+        ~RecordOff() { FrameRenderer::SetHeadlessRecord(true); }
+    } recordOff;
+    UiWorld world;
+    Canvas& canvas = MakeCanvas(world);
+    RectTransform& content = MakeRect(canvas.transform(), "Content", {0, 0}, {0, 0});
+    VerticalLayoutGroup& column = *content.gameObject().AddComponent<VerticalLayoutGroup>();
+    column.SetChildForceExpandHeight(false);
+    ContentSizeFitter& fitter = *content.gameObject().AddComponent<ContentSizeFitter>();
+    fitter.SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    Child(content, "Row", {0, 0}, 40);
+
+    world.Step();   // nothing draws it and nothing can hit it
+    EXPECT_FLOAT_EQ(content.rect().height, 0);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(content.rect().height, 40);
+
+    Child(content, "Row", {0, 0}, 40);
+    EventSystem& events = MakeEventSystem(world);
+    canvas.GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    world.Step();   // an event system, but the canvas takes no hits
+    EXPECT_FLOAT_EQ(content.rect().height, 40);
+    canvas.GetComponent<GraphicRaycaster>()->SetEnabled(true);
+    world.Step();
+    EXPECT_FLOAT_EQ(content.rect().height, 80);
+
+    Child(content, "Row", {0, 0}, 40);
+    events.SetEnabled(false);
+    world.Step();
+    EXPECT_FLOAT_EQ(content.rect().height, 80);
+    FrameRenderer::SetHeadlessRecord(true);   // recorded: laid out again
+    world.Step();
+    EXPECT_FLOAT_EQ(content.rect().height, 120);
 }
 
 TEST(UiLayoutGroupTest, TextReportsItsPreferredSize) {
