@@ -306,24 +306,29 @@ bool ScreenInGame::TakeOfferAnswer() {
     return true;
 }
 
-void ScreenInGame::OnSkipLevelYesClicked() {
-    if (!TakeOfferAnswer()) return;
+// Both offers: the rewarded video, then `rewarded` when it was watched to the
+// end, else the offer's "no"; a screen gone meanwhile only unfreezes the game.
+void ScreenInGame::ShowOfferVideo(void (ScreenInGame::*rewarded)(), void (ScreenInGame::*refused)()) {
     PlayGuiSound(eGuiSounds::GUI_ACCEPT, 0.0f);
     kiln::Ref<ScreenInGame> self(this);
-    ProjectAdFacade::ShowResultsScreenRewardVideo([self](bool wasShown, bool wasRewarded) {
+    ProjectAdFacade::ShowResultsScreenRewardVideo([self, rewarded, refused](bool wasShown, bool wasRewarded) {
         ScreenInGame* screen = self.Get();
         if (!screen) {
             kiln::Time::SetTimeScale(1.0f);
             return;
         }
-        if (!(wasShown && wasRewarded)) {
-            screen->AnswerSkipLevelNo();
-            return;
-        }
-        screen->CloseOffer(screen->_transSkipLevel.Get());
-        TournamentManager::QualifyEntrant(TournamentManager::_pPlayerEntrant());
-        screen->GoToEliminationScene();
+        (screen->*(wasShown && wasRewarded ? rewarded : refused))();
     });
+}
+
+void ScreenInGame::OnSkipLevelYesClicked() {
+    if (TakeOfferAnswer()) ShowOfferVideo(&ScreenInGame::AnswerSkipLevelRewarded, &ScreenInGame::AnswerSkipLevelNo);
+}
+
+void ScreenInGame::AnswerSkipLevelRewarded() {
+    CloseOffer(_transSkipLevel.Get());
+    TournamentManager::QualifyEntrant(TournamentManager::_pPlayerEntrant());
+    GoToEliminationScene();
 }
 
 void ScreenInGame::OnSkipLevelNoClicked() {
@@ -338,26 +343,16 @@ void ScreenInGame::AnswerSkipLevelNo() {
 }
 
 void ScreenInGame::OnInvadeYesClicked() {
-    if (!TakeOfferAnswer()) return;
-    PlayGuiSound(eGuiSounds::GUI_ACCEPT, 0.0f);
-    kiln::Ref<ScreenInGame> self(this);
-    ProjectAdFacade::ShowResultsScreenRewardVideo([self](bool wasShown, bool wasRewarded) {
-        ScreenInGame* screen = self.Get();
-        if (!screen) {
-            kiln::Time::SetTimeScale(1.0f);
-            return;
-        }
-        if (!(wasShown && wasRewarded)) {
-            screen->AnswerInvadeNo();
-            return;
-        }
-        screen->CloseOffer(screen->_transInvade.Get());
-        // A fresh tournament of the same id, straight into its final stage.
-        const eTournament id = TournamentManager::_pTournamentId();
-        TournamentManager::StartTournament(id);
-        TournamentManager::SkipToFinalStage();
-        TournamentManager::PlayerRequestedLevelPlay();
-    });
+    if (TakeOfferAnswer()) ShowOfferVideo(&ScreenInGame::AnswerInvadeRewarded, &ScreenInGame::AnswerInvadeNo);
+}
+
+void ScreenInGame::AnswerInvadeRewarded() {
+    CloseOffer(_transInvade.Get());
+    // A fresh tournament of the same id, straight into its final stage.
+    const eTournament id = TournamentManager::_pTournamentId();
+    TournamentManager::StartTournament(id);
+    TournamentManager::SkipToFinalStage();
+    TournamentManager::PlayerRequestedLevelPlay();
 }
 
 void ScreenInGame::OnInvadeNoClicked() {

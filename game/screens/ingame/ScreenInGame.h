@@ -124,7 +124,10 @@ private:
     bool ShowOffer(kiln::Transform* panel, kiln::Animation* animation, const char* caller);
     void CloseOffer(kiln::Transform* panel);
     bool TakeOfferAnswer();
+    void ShowOfferVideo(void (ScreenInGame::*rewarded)(), void (ScreenInGame::*refused)());
+    void AnswerSkipLevelRewarded();
     void AnswerSkipLevelNo();
+    void AnswerInvadeRewarded();
     void AnswerInvadeNo();
     void ReplacePartyPointsPlaceholder();
     void SetLivesText();
