@@ -551,7 +551,7 @@ def build_start(pal):
     doc = Doc()
     root = doc.add("StartArea")
     striped_floor(doc, root, pal, 0, START_LENGTH, stripe=4.0)
-    solid(doc, "BackWall", root, (0, 1.5, -0.25), (WIDTH + 1, 3.0, 0.5), pal + "_Trim", nav_area=NOT_WALKABLE)
+    solid(doc, "BackWall", root, (0, 0.5, -0.25), (WIDTH + 1, 1.0, 0.5), pal + "_Trim", nav_area=NOT_WALKABLE)
     # Tall enough that a racer bumped in the crowd cannot end up on top.
     for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25):
         solid(doc, "SideWall", root, (x, 1.25, START_LENGTH / 2), (0.5, 2.5, START_LENGTH), pal + "_Trim",
