@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
+#include "foundation/geometry/GeometryExtensions.h"
 #include "foundation/singletons/Facades.h"
 #include "game/profile/PlayerData.h"
 #include "game/race/GameController.h"
@@ -33,18 +34,8 @@ kiln::StaticRef<TournamentAutoplay>& Instance() {
     return instance;
 }
 
-kiln::Rect PixelRectOf(const kiln::RectTransform& rect) {
-    kiln::Vector3 corners[4];
-    rect.GetWorldCorners(corners);
-    float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
-    for (const kiln::Vector3& c : corners) {
-        xMin = std::min(xMin, c.x);
-        xMax = std::max(xMax, c.x);
-        yMin = std::min(yMin, c.y);
-        yMax = std::max(yMax, c.y);
-    }
-    return kiln::Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-}
+// Overlay canvases: the screen pixels a pointer event would hit.
+kiln::Rect PixelRectOf(const kiln::RectTransform& rect) { return Extensions::GetScreenSpaceRect(rect, true); }
 
 kiln::Vector2 CentreOf(const kiln::Rect& r) { return kiln::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f); }
 

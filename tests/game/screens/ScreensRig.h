@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Prefab.h"
 #include "engine/test/World.h"
+#include "foundation/geometry/GeometryExtensions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -36,18 +37,7 @@
 namespace screens_test {
 
 // The pixel rectangle of a canvas element (overlay canvas: world x, y are pixels).
-inline kiln::Rect ScreenRectOf(const kiln::RectTransform& rect) {
-    kiln::Vector3 corners[4];
-    rect.GetWorldCorners(corners);
-    float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
-    for (const kiln::Vector3& c : corners) {
-        xMin = std::min(xMin, c.x);
-        xMax = std::max(xMax, c.x);
-        yMin = std::min(yMin, c.y);
-        yMax = std::max(yMax, c.y);
-    }
-    return kiln::Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-}
+inline kiln::Rect ScreenRectOf(const kiln::RectTransform& rect) { return Extensions::GetScreenSpaceRect(rect, true); }
 
 struct ScreensRig {
     // `beforeLoad` runs in the new world before the templates load (screens
