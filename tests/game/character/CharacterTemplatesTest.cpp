@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -105,7 +106,7 @@ TEST(CharacterTemplatesTest, ThePlayerTemplateBuildsAWholeRacerInEveryVariant) {
     EXPECT_EQ(variantsSeen.size(), 3u) << "round, tall and chunky all come up";
 }
 
-kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
 // A stage as a course lays it out, spawning the given templates: ground, one
 // spawn group for `entrants`, the race controller (no intro).

@@ -5,6 +5,7 @@
 #include "game/character/CharacterHatBehaviour.h"
 #include "game/character/CharacterModelManager.h"
 #include "game/character/ICharacterInput.h"
+#include "tests/game/character/TestRacer.h"
 #include "game/character/IRespawnPoint.h"
 
 #include "engine/core/FieldCodec.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +33,6 @@ namespace {
 
 using kiln::Vector3;
 
-class TestInput final : public kiln::Behaviour, public ICharacterInput {
-    KILN_COMPONENT(TestInput, kiln::Behaviour);
-
-public:
-    kiln::Vector2 stick;
-    bool jump = false;
-    kiln::Vector2 _pJoystick() const override { return stick; }
-    bool _pJumpPressed() const override { return jump; }
-};
-
 class TestRespawnPoint final : public kiln::Behaviour, public IRespawnPoint {
     KILN_COMPONENT(TestRespawnPoint, kiln::Behaviour);
 
@@ -48,56 +40,10 @@ public:
     Vector3 _pRespawnPosition() const override { return transform().position(); }
 };
 
-kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
-struct Racer {
-    Character* character = nullptr;
-    TestInput* input = nullptr;
-    kiln::Rigidbody* torso = nullptr;
-    CharacterFoot* foot() const { return character->_pFoot(); }
-};
-
-// A racer as the templates build it: a capsule torso that may only turn about
-// y, with its input and an expression face; the foot comes at creation.
-Racer MakeRacer(kiln::test::World& world, Vector3 position, const char* name = "Racer",
-                const std::function<void(kiln::GameObject&)>& beforeActivation = {}) {
-    kiln::GameObject& go = world.CreateObject(name);
-    go.SetActive(false);
-    go.transform().SetPosition(position);
-    auto* capsule = go.AddComponent<kiln::CapsuleCollider>();
-    capsule->SetCenter({0, 1.0f, 0});
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.2f);
-    auto* torso = go.AddComponent<kiln::Rigidbody>();
-    torso->SetConstraints(kiln::RigidbodyConstraints::FreezeRotationX | kiln::RigidbodyConstraints::FreezeRotationZ);
-    auto* input = go.AddComponent<TestInput>();
-
-    kiln::GameObject& faceObject = world.CreateObject("Face");
-    faceObject.transform().SetParent(&go.transform(), false);
-    auto* face = faceObject.AddComponent<CharacterFace>();
-    const char* expressions[] = {"_expressionAngry", "_expressionBlank", "_expressionHappy",
-                                 "_expressionSad", "_expressionSuperSurprised", "_expressionSurprised"};
-    for (const char* field : expressions) {
-        kiln::GameObject& e = world.CreateObject(field);
-        e.transform().SetParent(&faceObject.transform(), false);
-        std::string error;
-        EXPECT_TRUE(kiln::Reflection::SetField(*face, field, RefTo(e), &error)) << error;
-    }
-
-    auto* character = go.AddComponent<Character>();
-    const std::vector<std::pair<std::string, kiln::Json>> fields = {
-        {"_speed", 5.0f},           {"_jumpHeight", 1.0f},       {"_angularSpeed", 720.0f},
-        {"_acceleration", 10.0f},   {"_torsoRigidbody", RefTo(*torso)}, {"_input", RefTo(*input)},
-        {"_face", RefTo(*face)},
-    };
-    for (const auto& [field, value] : fields) {
-        std::string error;
-        EXPECT_TRUE(kiln::Reflection::SetField(*character, field, value, &error)) << field << ": " << error;
-    }
-    if (beforeActivation) beforeActivation(go);
-    go.SetActive(true);
-    return {character, input, torso};
-}
+using racer_test::MakeRacer;
+using racer_test::Racer;
 
 void StepSeconds(kiln::test::World& world, float seconds) { world.Step(static_cast<int>(seconds / 0.02f + 0.5f)); }
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -21,12 +22,9 @@ namespace {
 using kiln::Json;
 using kiln::Vector3;
 
-Json RefTo(const kiln::Object& object) { return Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
-void Set(kiln::Object& object, const std::string& field, const Json& value) {
-    std::string error;
-    EXPECT_TRUE(kiln::Reflection::SetField(object, field, value, &error)) << field << ": " << error;
-}
+using kiln::test::SetField;
 
 struct Marker {
     Character* character = nullptr;
@@ -72,15 +70,15 @@ Marker MakeMarker(kiln::test::World& world, eCharacterType type, Vector3 at = {}
     m.skull = Child<kiln::Image>(world, *m.indicators, "Skull");
     m.position = Child<kiln::Text>(world, *m.indicators, "Position");
     m.marker = markerObject.AddComponent<OverHeadMarker>();
-    Set(*m.marker, "_character", RefTo(*m.character));
-    Set(*m.marker, "_txtName", RefTo(*m.name));
-    Set(*m.marker, "_txtPosition", RefTo(*m.position));
-    Set(*m.marker, "_imgArrow", RefTo(*m.arrow));
-    Set(*m.marker, "_imgCrown", RefTo(*m.crown));
-    Set(*m.marker, "_imgSkull", RefTo(*m.skull));
-    Set(*m.marker, "_canvasGroup", RefTo(*m.group));
-    Set(*m.marker, "_transPositionIndicators", RefTo(m.indicators->transform()));
-    Set(*m.marker, "_canvasGroupPositionIndicators", RefTo(*m.indicatorGroup));
+    SetField(*m.marker, "_character", RefTo(*m.character));
+    SetField(*m.marker, "_txtName", RefTo(*m.name));
+    SetField(*m.marker, "_txtPosition", RefTo(*m.position));
+    SetField(*m.marker, "_imgArrow", RefTo(*m.arrow));
+    SetField(*m.marker, "_imgCrown", RefTo(*m.crown));
+    SetField(*m.marker, "_imgSkull", RefTo(*m.skull));
+    SetField(*m.marker, "_canvasGroup", RefTo(*m.group));
+    SetField(*m.marker, "_transPositionIndicators", RefTo(m.indicators->transform()));
+    SetField(*m.marker, "_canvasGroupPositionIndicators", RefTo(*m.indicatorGroup));
     markerObject.SetActive(true);
     return m;
 }

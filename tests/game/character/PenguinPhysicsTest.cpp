@@ -4,6 +4,7 @@
 #include "game/character/CharacterFoot.h"
 #include "game/character/CharacterModelManager.h"
 #include "game/character/ICharacterInput.h"
+#include "tests/game/character/ScriptedRacerInput.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +30,9 @@ using kiln::Json;
 using kiln::Vector3;
 using PelkoEngine::Physics::Sprine;
 
-Json RefTo(const kiln::Object& object) { return Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
-void Set(kiln::Object& object, const std::string& field, const Json& value) {
-    std::string error;
-    EXPECT_TRUE(kiln::Reflection::SetField(object, field, value, &error)) << field << ": " << error;
-}
+using kiln::test::SetField;
 
 // Spine parameters as a template would give them: four nodes over 0.9 units.
 Json SpineParams(int nodes = 4, float stiff = 2.0f, float lengthSpring = 400.0f) {
@@ -77,31 +76,21 @@ Body MakeBody(kiln::test::World& world, const BodySpec& spec, kiln::Transform* p
         at = &bone.transform();
     }
     auto* physics = model.AddComponent<PenguinPhysics>();
-    Set(*physics, "_spineParams", spec.params);
-    Set(*physics, "_velocityDampingCoeff", spec.damping);
-    Set(*physics, "_standUpSpringCoeff", spec.standUpSpring);
-    Set(*physics, "_standUpDampingCoeffScale", 0.1f);
-    Set(*physics, "_timeStep", spec.timeStep);
-    Set(*physics, "_spineTransforms", refs);
+    SetField(*physics, "_spineParams", spec.params);
+    SetField(*physics, "_velocityDampingCoeff", spec.damping);
+    SetField(*physics, "_standUpSpringCoeff", spec.standUpSpring);
+    SetField(*physics, "_standUpDampingCoeffScale", 0.1f);
+    SetField(*physics, "_timeStep", spec.timeStep);
+    SetField(*physics, "_spineTransforms", refs);
     model.SetActive(true);
     body.model = &model;
     body.physics = physics;
     return body;
 }
 
-class SwayRacerInput final : public kiln::Behaviour, public ICharacterInput {
-    KILN_COMPONENT(SwayRacerInput, kiln::Behaviour);
-
-public:
-    kiln::Vector2 stick;
-    bool jump = false;
-    kiln::Vector2 _pJoystick() const override { return stick; }
-    bool _pJumpPressed() const override { return jump; }
-};
-
 struct Racer {
     Character* character = nullptr;
-    SwayRacerInput* input = nullptr;
+    ScriptedRacerInput* input = nullptr;
     kiln::Rigidbody* torso = nullptr;
     Body body;
 };
@@ -118,17 +107,17 @@ Racer MakeRacer(kiln::test::World& world, Vector3 position, const BodySpec& spec
     capsule->SetHeight(1.2f);
     racer.torso = go.AddComponent<kiln::Rigidbody>();
     racer.torso->SetConstraints(kiln::RigidbodyConstraints::FreezeRotationX | kiln::RigidbodyConstraints::FreezeRotationZ);
-    racer.input = go.AddComponent<SwayRacerInput>();
+    racer.input = go.AddComponent<ScriptedRacerInput>();
     kiln::GameObject& holder = world.CreateObject("Models");
     holder.transform().SetParent(&go.transform(), false);
     auto* models = holder.AddComponent<CharacterModelManager>();
     racer.body = MakeBody(world, spec, &holder.transform());
-    Set(*models, "_models", Json::array({RefTo(*racer.body.model)}));
+    SetField(*models, "_models", Json::array({RefTo(*racer.body.model)}));
     racer.character = go.AddComponent<Character>();
-    Set(*racer.character, "_speed", 6.0f);
-    Set(*racer.character, "_torsoRigidbody", RefTo(*racer.torso));
-    Set(*racer.character, "_input", RefTo(*racer.input));
-    Set(*racer.character, "_characterModelManager", RefTo(*models));
+    SetField(*racer.character, "_speed", 6.0f);
+    SetField(*racer.character, "_torsoRigidbody", RefTo(*racer.torso));
+    SetField(*racer.character, "_input", RefTo(*racer.input));
+    SetField(*racer.character, "_characterModelManager", RefTo(*models));
     go.SetActive(true);
     return racer;
 }

@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Prefab.h"
+#include "engine/test/SceneFields.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ using course_test::Fields;
 using course_test::StepSeconds;
 using kiln::Vector3;
 
-kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
 // The shipped ball template: a 3 m sphere (radius 0.5 scaled by 3).
 constexpr const char* kBallTemplate = "Course/RollingBall";

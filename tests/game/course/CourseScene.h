@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 
 namespace course_test {
 
-using Fields = std::vector<std::pair<std::string, kiln::Json>>;
+using Fields = kiln::test::FieldValues;
 
 /// An inactive object with a kinematic box body.
 inline kiln::GameObject& KinematicBox(kiln::test::World& world, const char* name, kiln::Vector3 position,
@@ -35,10 +36,7 @@ inline kiln::GameObject& KinematicBox(kiln::test::World& world, const char* name
 template <class T>
 T& AddConfigured(kiln::GameObject& go, const Fields& fields) {
     T* component = go.AddComponent<T>();
-    for (const auto& [name, value] : fields) {
-        std::string error;
-        EXPECT_TRUE(kiln::Reflection::SetField(*component, name, value, &error)) << name << ": " << error;
-    }
+    kiln::test::SetFields(*component, fields);
     return *component;
 }
 

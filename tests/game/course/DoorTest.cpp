@@ -15,12 +15,12 @@
 #include "tests/engine/nav/NavTestCourse.h"
 #include "tests/engine/physics/PhysicsScene.h"
 #include "tests/game/course/CourseScene.h"
-#include "tests/game/course/RacerScene.h"
+#include "tests/game/character/TestRacer.h"
 
 namespace {
 
 using course_test::AddConfigured;
-using course_test::RefTo;
+using kiln::test::RefTo;
 using kiln::Vector3;
 
 struct BuiltDoor {
@@ -143,7 +143,7 @@ TEST(DoorTest, TouchingASolidDoorBlocksTheBotsPathATouchedRealDoorDoesNot) {
         course_test::StepSeconds(world, 0.3f);
         EXPECT_FALSE(door.door->_pNavMeshObstacleEnabled());
 
-        course_test::MakeRacer(world, {0, 0, -0.7f});
+        racer_test::MakeRacer(world, {0, 0, -0.7f});
         course_test::StepSeconds(world, 0.3f);
         EXPECT_EQ(door.door->_pNavMeshObstacleEnabled(), !real);
         EXPECT_EQ(PlanUsesTheDoorGap(), real);
@@ -158,12 +158,12 @@ TEST(DoorTest, OnlyTheFirstRacerToTouchARealDoorSetsItsTopSpinning) {
     course_test::StepSeconds(world, 0.1f);
     EXPECT_EQ(door.top->angularVelocity().magnitude(), 0.0f);
 
-    course_test::MakeRacer(world, {0, 0, -0.7f}, "First");
+    racer_test::MakeRacer(world, {0, 0, -0.7f}, "First");
     course_test::StepSeconds(world, 0.1f);
     EXPECT_NEAR(door.top->angularVelocity().magnitude(), 10.0f, 0.5f);
 
     door.top->SetAngularVelocity({0, 0, 0});
-    course_test::MakeRacer(world, {1.5f, 0, 0.7f}, "Second");
+    racer_test::MakeRacer(world, {1.5f, 0, 0.7f}, "Second");
     course_test::StepSeconds(world, 0.3f);
     EXPECT_EQ(door.top->angularVelocity().magnitude(), 0.0f);
 }

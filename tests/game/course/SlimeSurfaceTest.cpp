@@ -7,12 +7,12 @@
 
 #include "tests/engine/physics/PhysicsScene.h"
 #include "tests/game/course/CourseScene.h"
-#include "tests/game/course/RacerScene.h"
+#include "tests/game/character/TestRacer.h"
 
 namespace {
 
 using course_test::AddConfigured;
-using course_test::RefTo;
+using kiln::test::RefTo;
 using kiln::Vector3;
 
 struct Strip {
@@ -79,7 +79,7 @@ TEST(SlimeSurfaceTest, SlowsARacerOnceCarriesItBackAndLetsGoWhenItLeaves) {
     kiln::test::World world;
     physics_test::Ground(world);
     MakeStrip(world, {4, 1, 6}, 3.0f, 1.0f, 1.0f);   // z from -3 to 3
-    course_test::Racer racer = course_test::MakeRacer(world, {0, 0, 2});
+    racer_test::Racer racer = racer_test::MakeRacer(world, {0, 0, 2});
     course_test::StepSeconds(world, 0.2f);
     EXPECT_FLOAT_EQ(racer.character->_pSpeedMultiplier(), 0.5f);
     const float z0 = racer.foot()->transform().position().z;
@@ -100,7 +100,7 @@ TEST(SlimeSurfaceTest, ARacerDestroyedOnTheStripIsDropped) {
     kiln::test::LogCapture log;
     physics_test::Ground(world);
     MakeStrip(world, {4, 1, 6}, 3.0f, 1.0f, 1.0f);
-    course_test::Racer racer = course_test::MakeRacer(world, {0, 0, 0});
+    racer_test::Racer racer = racer_test::MakeRacer(world, {0, 0, 0});
     course_test::StepSeconds(world, 0.2f);
     kiln::DestroyImmediate(&racer.character->gameObject());
     course_test::StepSeconds(world, 0.2f);

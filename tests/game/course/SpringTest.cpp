@@ -6,7 +6,7 @@
 
 #include "tests/engine/physics/PhysicsScene.h"
 #include "tests/game/course/CourseScene.h"
-#include "tests/game/course/RacerScene.h"
+#include "tests/game/character/TestRacer.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Flight {
     int launches = 0;   // times the foot started rising fast
 };
 
-Flight Watch(kiln::test::World& world, course_test::Racer& racer, float seconds) {
+Flight Watch(kiln::test::World& world, racer_test::Racer& racer, float seconds) {
     Flight flight;
     bool rising = false;
     for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
@@ -48,7 +48,7 @@ TEST(SpringTest, EachEntryOfTheFootLaunchesTheRacerToTheHeight) {
     kiln::test::World world;
     physics_test::Ground(world);
     AddPad(world, {0, 0.15f, 0}, {3, 0.3f, 3}, 3.0f);
-    course_test::Racer racer = course_test::MakeRacer(world, {0, 0, 0});
+    racer_test::Racer racer = racer_test::MakeRacer(world, {0, 0, 0});
     for (int entry = 1; entry <= 2; ++entry) {
         SCOPED_TRACE(entry);
         const Flight flight = Watch(world, racer, 2.5f);
@@ -65,7 +65,7 @@ TEST(SpringTest, TheTorsoAloneDoesNotLaunch) {
     kiln::test::World world;
     physics_test::Ground(world);
     AddPad(world, {0, 1.7f, 0}, {3, 0.4f, 3}, 3.0f);
-    course_test::Racer racer = course_test::MakeRacer(world, {0, 0, 0});
+    racer_test::Racer racer = racer_test::MakeRacer(world, {0, 0, 0});
     const Flight flight = Watch(world, racer, 1.5f);
     EXPECT_EQ(flight.launches, 0);
     EXPECT_LT(flight.highest, 1.0f);

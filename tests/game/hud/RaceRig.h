@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Prefab.h"
+#include "engine/test/SceneFields.h"
 
 #include "game/character/Character.h"
 #include "game/race/GameController.h"
@@ -36,9 +37,7 @@ inline kiln::Prefab* RacerTemplate(bool player) {
                                         player ? "Player" : "Bot");
 }
 
-inline kiln::Json RefTo(const kiln::Object* object) {
-    return object ? kiln::Json{{"instance", object->GetInstanceID()}} : kiln::Json();
-}
+using kiln::test::RefTo;
 
 struct RaceRig {
     // `racers` entrants (the player and bots) race the first stage of Wall

@@ -30,9 +30,9 @@ using kiln::Vector3;
 AISettings& TuneNormal(float delayMin, float delayMax, float wobbleAmount = 0.0f) {
     AISettings* settings = kiln::Resources::Load<AISettings>(AIInput::AI_SETTINGS_RESOURCE_PATH__NORMAL);
     EXPECT_NE(settings, nullptr);
-    bot_test::Set(*settings, "_startDelayMin", delayMin);
-    bot_test::Set(*settings, "_startDelayMax", delayMax);
-    bot_test::Set(*settings, "_inputWobbleAmount", wobbleAmount);
+    bot_test::SetField(*settings, "_startDelayMin", delayMin);
+    bot_test::SetField(*settings, "_startDelayMax", delayMax);
+    bot_test::SetField(*settings, "_inputWobbleAmount", wobbleAmount);
     return *settings;
 }
 

@@ -50,8 +50,8 @@ TEST(AISettingsTest, StartDelayStaysInItsRangeWhicheverWayRoundItIsGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         auto* settings = kiln::ScriptableObject::CreateInstance<AISettings>();
-        bot_test::Set(*settings, "_startDelayMin", c.min);
-        bot_test::Set(*settings, "_startDelayMax", c.max);
+        bot_test::SetField(*settings, "_startDelayMin", c.min);
+        bot_test::SetField(*settings, "_startDelayMax", c.max);
         float lowest = 1e9f, highest = -1e9f;
         for (int i = 0; i < 200; ++i) {
             const float delay = settings->GetStartDelay();
@@ -88,10 +88,10 @@ TEST(AISettingsTest, DriftIsASmoothRepeatableWanderScaledByTheAmount) {
 
     // Without a noise profile, or with no amount, there is no drift.
     auto* quiet = kiln::ScriptableObject::CreateInstance<AISettings>();
-    bot_test::Set(*quiet, "_inputWobbleAmount", 1.0f);
+    bot_test::SetField(*quiet, "_inputWobbleAmount", 1.0f);
     EXPECT_EQ(quiet->GetMovementDrift(5.0f), Vector2());
-    bot_test::Set(*quiet, "_movementDriftNoise", kiln::Json{{"asset", "AI/BotSteeringNoise"}});
-    bot_test::Set(*quiet, "_inputWobbleAmount", 0.0f);
+    bot_test::SetField(*quiet, "_movementDriftNoise", kiln::Json{{"asset", "AI/BotSteeringNoise"}});
+    bot_test::SetField(*quiet, "_inputWobbleAmount", 0.0f);
     EXPECT_EQ(quiet->GetMovementDrift(5.0f), Vector2());
 }
 

@@ -20,9 +20,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/game/character/TestRacer.h"
 
 #include <string>
 #include <utility>
@@ -30,13 +33,9 @@
 
 namespace bot_test {
 
-inline kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
+using kiln::test::RefTo;
 
-template <class T>
-void Set(T& component, const std::string& field, const kiln::Json& value) {
-    std::string error;
-    EXPECT_TRUE(kiln::Reflection::SetField(component, field, value, &error)) << field << ": " << error;
-}
+using kiln::test::SetField;
 
 /// A floor box whose top face is at y = 0: solid for physics, walkable for the nav mesh.
 inline void AddFloor(kiln::test::World& world, kiln::Vector3 centre, kiln::Vector3 size) {
@@ -72,7 +71,7 @@ inline FinishLine& AddFinish(kiln::test::World& world, kiln::Vector3 position, f
     box->SetCenter({0, 1.5f, 0});
     box->SetSize({width, 3.0f, 1.0f});
     auto* finish = go.AddComponent<FinishLine>();
-    Set(*finish, "_collider", RefTo(*box));
+    SetField(*finish, "_collider", RefTo(*box));
     go.SetActive(true);
     return *finish;
 }
@@ -90,35 +89,13 @@ inline Bot MakeBot(kiln::test::World& world, kiln::Vector3 position) {
     kiln::GameObject& go = world.CreateObject("Bot");
     go.SetActive(false);
     go.transform().SetPosition(position);
-    auto* capsule = go.AddComponent<kiln::CapsuleCollider>();
-    capsule->SetCenter({0, 1.0f, 0});
-    capsule->SetRadius(0.35f);
-    capsule->SetHeight(1.2f);
-    auto* torso = go.AddComponent<kiln::Rigidbody>();
-    torso->SetConstraints(kiln::RigidbodyConstraints::FreezeRotationX | kiln::RigidbodyConstraints::FreezeRotationZ);
+    kiln::Rigidbody* torso = racer_test::AddTorso(go);
     auto* agent = go.AddComponent<kiln::NavMeshAgent>();
     auto* input = go.AddComponent<AIInput>();
     input->SetEnabled(false);
-
-    kiln::GameObject& faceObject = world.CreateObject("Face");
-    faceObject.transform().SetParent(&go.transform(), false);
-    auto* face = faceObject.AddComponent<CharacterFace>();
-    for (const char* field : {"_expressionAngry", "_expressionBlank", "_expressionHappy", "_expressionSad",
-                              "_expressionSuperSurprised", "_expressionSurprised"}) {
-        kiln::GameObject& e = world.CreateObject(field);
-        e.transform().SetParent(&faceObject.transform(), false);
-        Set(*face, field, RefTo(e));
-    }
-
-    auto* character = go.AddComponent<Character>();
-    const std::vector<std::pair<std::string, kiln::Json>> fields = {
-        {"_speed", 5.0f},         {"_jumpHeight", 1.0f},             {"_angularSpeed", 720.0f},
-        {"_acceleration", 10.0f}, {"_torsoRigidbody", RefTo(*torso)}, {"_input", RefTo(*input)},
-        {"_face", RefTo(*face)},
-    };
-    for (const auto& [field, value] : fields) Set(*character, field, value);
-    Set(*input, "_character", RefTo(*character));
-    Set(*input, "_navMeshAgent", RefTo(*agent));
+    Character* character = racer_test::AddCharacter(go, *torso, *input, *racer_test::AddFace(world, go));
+    SetField(*input, "_character", RefTo(*character));
+    SetField(*input, "_navMeshAgent", RefTo(*agent));
     go.SetActive(true);
     return {character, input, agent, torso};
 }

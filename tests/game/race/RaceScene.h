@@ -7,6 +7,7 @@
 
 #include "game/character/Character.h"
 #include "game/character/ICharacterInput.h"
+#include "tests/game/character/ScriptedRacerInput.h"
 #include "game/race/FinishLine.h"
 #include "game/race/GameController.h"
 #include "game/race/StartingGrid.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Prefab.h"
+#include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
 
 #include <gtest/gtest.h>
@@ -28,37 +30,20 @@
 
 namespace race_test {
 
-/// The racers' input: the test writes the stick.
-class RaceTestInput final : public kiln::Behaviour, public ICharacterInput {
-    KILN_COMPONENT(RaceTestInput, kiln::Behaviour);
+using kiln::test::RefTo;
 
-public:
-    kiln::Vector2 stick;
-    bool jump = false;
-    kiln::Vector2 _pJoystick() const override { return stick; }
-    bool _pJumpPressed() const override { return jump; }
-};
-
-inline kiln::Json RefTo(const kiln::Object& object) { return kiln::Json{{"instance", object.GetInstanceID()}}; }
-
-using Fields = std::vector<std::pair<std::string, kiln::Json>>;
-
-inline void SetFields(kiln::Object& object, const Fields& fields) {
-    for (const auto& [name, value] : fields) {
-        std::string error;
-        EXPECT_TRUE(kiln::Reflection::SetField(object, name, value, &error)) << name << ": " << error;
-    }
-}
+using Fields = kiln::test::FieldValues;
+using kiln::test::SetFields;
 
 /// A racer template: capsule torso turning only about y, its input and the Character.
 inline kiln::Prefab* RacerTemplate(const char* name) {
     const std::string text = std::string(R"({"objects": [{"id": 1, "name": ")") + name + R"(", "components": [
         {"type": "CapsuleCollider", "fields": {"center": [0, 1, 0], "radius": 0.35, "height": 1.2}},
         {"type": "Rigidbody", "fields": {"constraints": 80}},
-        {"type": "RaceTestInput"},
+        {"type": "ScriptedRacerInput"},
         {"type": "Character", "fields": {"_speed": 5, "_jumpHeight": 1, "_angularSpeed": 720, "_acceleration": 10,
             "_torsoRigidbody": {"ref": 1, "component": "Rigidbody"},
-            "_input": {"ref": 1, "component": "RaceTestInput"}}}
+            "_input": {"ref": 1, "component": "ScriptedRacerInput"}}}
     ]}]})";
     return kiln::Prefab::CreateFromText(text, std::string("tests/") + name + ".prefab.json", name);
 }
@@ -90,7 +75,7 @@ struct RaceScene {
             if (Character* c = ref.Get(); c && c->_pType() == eCharacterType::AI) bots.push_back(c);
         return bots;
     }
-    static RaceTestInput* InputOf(Character& c) { return dynamic_cast<RaceTestInput*>(c._pInput()); }
+    static ScriptedRacerInput* InputOf(Character& c) { return dynamic_cast<ScriptedRacerInput*>(c._pInput()); }
 };
 
 /// Starts a Ballmageddon tournament with `entrants` of its 16 (player kept)

@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/test/SceneFields.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,6 @@ void SetSceneField(T& component, const char* name, const kiln::Json& value) {
     ASSERT_TRUE(field->read(static_cast<kiln::Object*>(&component), value, context, error)) << name << ": " << error;
 }
 
-// The scene-file form of a reference to a live object.
-inline kiln::Json RefTo(const kiln::Object& object) {
-    return kiln::Json{{"instance", object.GetInstanceID()}};
-}
+using kiln::test::RefTo;
 
 }  // namespace social_test
