@@ -60,9 +60,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    kiln::EngineConfig config;
+    config.productName = "Hat Dash";
+    config.organisationName = "Pelko";
+    config.identifier = "com.hatdash.game";
+    config.dataFolderName = "hatdash";
+    // A content folder other than the built-in one (a test's tiny stage).
+    if (const char* content = std::getenv("HATDASH_CONTENT_DIR"); content && *content) config.contentDirectory = content;
+
     bool headless = options.headless || !HasDisplay();
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!headless && !kiln::Window::Open("Hat Dash", 1280, 720)) {
+    if (!headless && !kiln::Window::Open(config.productName, 1280, 720)) {
         kiln::Debug::LogWarning("No window could be opened; running headless.");
         headless = true;
     }
@@ -73,7 +81,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    kiln::EngineConfig config;
     config.headless = headless;
     config.seed = options.seed;
     config.dataDirectory = options.dataDir;

@@ -23,8 +23,10 @@ struct AppState {
     std::string streamingAssetsPath;
     std::string temporaryCachePath;
     std::string version = "0.1.0";
-    std::string productName = "Hat Dash";
-    std::string identifier = "com.hatdash.game";
+    std::string productName = "kiln";
+    std::string organisationName;
+    std::string identifier;
+    std::string dataFolderName = "kiln";
     std::string systemLanguage;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     int targetFrameRate = -1;
@@ -41,7 +43,6 @@ AppState& A() {
 }
 
 std::string DefaultContentDir() {
-    if (const char* env = std::getenv("HATDASH_CONTENT_DIR"); env && *env) return env;
 #ifdef KILN_CONTENT_DIR
     return KILN_CONTENT_DIR;
 #else
@@ -49,10 +50,10 @@ std::string DefaultContentDir() {
 #endif
 }
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hatdash";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hatdash";
-    return (std::filesystem::temp_directory_path() / "hatdash").string();
+std::string DefaultDataDir(const std::string& folderName) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + folderName;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + folderName;
+    return (std::filesystem::temp_directory_path() / folderName).string();
 }
 
 std::string LanguageFromLocale() {
@@ -96,7 +97,7 @@ namespace Application {
 
 const std::string& persistentDataPath() {
     AppState& a = A();
-    if (a.persistentDataPath.empty()) a.persistentDataPath = DefaultDataDir();
+    if (a.persistentDataPath.empty()) a.persistentDataPath = DefaultDataDir(a.dataFolderName);
     std::error_code ec;
     std::filesystem::create_directories(a.persistentDataPath, ec);
     return a.persistentDataPath;
@@ -112,7 +113,7 @@ const std::string& streamingAssetsPath() {
 }
 const std::string& temporaryCachePath() {
     AppState& a = A();
-    if (a.temporaryCachePath.empty()) a.temporaryCachePath = (std::filesystem::temp_directory_path() / "hatdash-cache").string();
+    if (a.temporaryCachePath.empty()) a.temporaryCachePath = (std::filesystem::temp_directory_path() / (a.dataFolderName + "-cache")).string();
     return a.temporaryCachePath;
 }
 bool isPlaying() { return A().playing; }
@@ -121,6 +122,7 @@ bool isBatchMode() { return A().batch; }
 RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
 const std::string& version() { return A().version; }
 const std::string& productName() { return A().productName; }
+const std::string& organisationName() { return A().organisationName; }
 const std::string& identifier() { return A().identifier; }
 const std::string& systemLanguage() {
     if (A().systemLanguage.empty()) A().systemLanguage = LanguageFromLocale();
@@ -170,6 +172,18 @@ Event<>& quitting() {
 }
 
 void SetDataDirectory(const std::string& folder) { A().persistentDataPath = folder; }
+void SetIdentity(const std::string& productName, const std::string& organisationName, const std::string& identifier,
+                 const std::string& dataFolderName) {
+    AppState& a = A();
+    a.productName = productName;
+    a.organisationName = organisationName;
+    a.identifier = identifier;
+    // A name that would climb out of the data home is not a folder name.
+    const bool plain = !dataFolderName.empty() && dataFolderName != "." && dataFolderName != ".." &&
+                       dataFolderName.find('/') == std::string::npos;
+    KILN_ASSERT(plain, "EngineConfig::dataFolderName must be one plain folder name");
+    a.dataFolderName = plain ? dataFolderName : "kiln";
+}
 std::string DefaultContentDirectory() { return DefaultContentDir(); }
 
 void SetContentDirectory(const std::string& folder) {

@@ -15,13 +15,15 @@ enum class NetworkReachability : int { NotReachable = 0, ReachableViaCarrierData
 /// the log event. Paths are fixed before the first frame.
 namespace Application {
 
-/// Where saved data lives: $XDG_DATA_HOME/hatdash (or ~/.local/share/hatdash),
-/// or the folder given with --data-dir. Created on first use.
+/// Where saved data lives: the folder the program gave (--data-dir), else
+/// $XDG_DATA_HOME/<data folder name> (or ~/.local/share/<data folder name>),
+/// the name from EngineConfig::dataFolderName. Created on first use.
 const std::string& persistentDataPath();
 /// The content folder (scenes, resources, settings).
 const std::string& dataPath();
 /// content/StreamingAssets.
 const std::string& streamingAssetsPath();
+/// <temp dir>/<data folder name>-cache.
 const std::string& temporaryCachePath();
 
 bool isPlaying();
@@ -29,7 +31,9 @@ bool isEditor();                       // always false
 bool isBatchMode();                    // true when headless
 RuntimePlatform platform();
 const std::string& version();
+/// The program's names, from EngineConfig (Engine::Initialise).
 const std::string& productName();
+const std::string& organisationName();
 const std::string& identifier();
 const std::string& systemLanguage();   // English name of the host language, e.g. "English"
 NetworkReachability internetReachability();
@@ -66,8 +70,11 @@ Event<>& quitting();
 // Set-up by the program and the test world.
 void SetDataDirectory(const std::string& folder);
 void SetContentDirectory(const std::string& folder);
-/// The content folder a run uses unless told otherwise: $HATDASH_CONTENT_DIR,
-/// else the source tree's content/ the program was built from.
+/// The program's names and its saved-data folder's name (EngineConfig).
+void SetIdentity(const std::string& productName, const std::string& organisationName, const std::string& identifier,
+                 const std::string& dataFolderName);
+/// The content folder a run uses unless told otherwise: the source tree's
+/// content/ the program was built from.
 std::string DefaultContentDirectory();
 void SetBatchMode(bool batch);
 void SetSystemLanguage(const std::string& language);

@@ -60,6 +60,7 @@ void HooksChanged() { E().byPhase.fill(nullptr); }
 }  // namespace
 
 void Engine::Initialise(const EngineConfig& config) {
+    Application::SetIdentity(config.productName, config.organisationName, config.identifier, config.dataFolderName);
     if (!config.contentDirectory.empty()) Application::SetContentDirectory(config.contentDirectory);
     if (!config.dataDirectory.empty()) Application::SetDataDirectory(config.dataDirectory);
     Application::SetBatchMode(config.headless);

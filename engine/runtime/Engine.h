@@ -13,6 +13,11 @@ struct EngineConfig {
     std::string dataDirectory;        // empty: the XDG default
     std::string contentDirectory;     // empty: the built-in content folder
     bool inMemoryPreferences = false; // tests: nothing touches the disk
+    // Who the program is: the engine names no product of its own.
+    std::string productName = "kiln";     // Application::productName; the program's window title
+    std::string organisationName;         // Application::organisationName
+    std::string identifier;               // Application::identifier, e.g. "com.studio.game"
+    std::string dataFolderName = "kiln";  // the saved-data folder under $XDG_DATA_HOME (see persistentDataPath)
 };
 
 /// The frame loop. One frame, in this order:
