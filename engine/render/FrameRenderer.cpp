@@ -85,31 +85,49 @@ void AddItem(std::vector<Item>& items, DrawCall call, const Material& material, 
     items.push_back(std::move(item));
 }
 
-void CollectRenderers(Camera& camera, std::span<const Plane> planes, std::vector<Item>& items) {
-    const Vector3 eye = camera.transform().position();
+// A renderer that draws this frame, read once for every camera and the
+// shadow pass.
+struct Drawable {
+    Renderer* renderer = nullptr;
+    Mesh* mesh = nullptr;
+    Bounds bounds;
+    Matrix4x4 matrix;
+    int layer = 0;
+};
+
+std::vector<Drawable> GatherDrawables() {
+    std::vector<Drawable> drawables;
+    drawables.reserve(detail::AllRenderers().size());
     for (const Ref<Renderer>& ref : detail::AllRenderers()) {
         Renderer* renderer = ref.Get();
         if (!renderer || !renderer->isActiveAndEnabled()) continue;
-        const int layer = renderer->gameObject().layer();
         Mesh* mesh = renderer->drawnMesh();
-        if (!mesh || !LayerDrawn(camera, layer)) continue;
-        const Bounds bounds = renderer->bounds();
-        if (!GeometryUtility::TestPlanesAABB(planes, bounds)) continue;
-        const std::vector<Material*> materials = renderer->sharedMaterials();
-        const int count = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
+        if (!mesh) continue;
+        drawables.push_back({renderer, mesh, renderer->bounds(), renderer->transform().localToWorldMatrix(),
+                             renderer->gameObject().layer()});
+    }
+    return drawables;
+}
+
+void CollectRenderers(Camera& camera, std::span<const Plane> planes, const std::vector<Drawable>& drawables,
+                      std::vector<Item>& items) {
+    const Vector3 eye = camera.transform().position();
+    for (const Drawable& drawable : drawables) {
+        if (!LayerDrawn(camera, drawable.layer) || !GeometryUtility::TestPlanesAABB(planes, drawable.bounds)) continue;
+        const int count = std::min(drawable.mesh->subMeshCount(), drawable.renderer->materialCount());
         for (int i = 0; i < count; ++i) {
-            Material* material = materials[static_cast<std::size_t>(i)];
+            Material* material = drawable.renderer->sharedMaterialAt(i);
             if (!material) continue;
             DrawCall call;
             call.camera = &camera;
-            call.mesh = mesh;
+            call.mesh = drawable.mesh;
             call.subMesh = i;
-            call.matrix = renderer->transform().localToWorldMatrix();
+            call.matrix = drawable.matrix;
             call.material = material;
-            call.layer = layer;
-            call.renderer = renderer;
-            call.properties = renderer->propertyBlock();
-            AddItem(items, std::move(call), *material, bounds, eye);
+            call.layer = drawable.layer;
+            call.renderer = drawable.renderer;
+            call.properties = drawable.renderer->propertyBlock();
+            AddItem(items, std::move(call), *material, drawable.bounds, eye);
         }
     }
 }
@@ -137,10 +155,11 @@ void CollectQueued(Camera& camera, std::span<const Plane> planes, const std::vec
     }
 }
 
-std::vector<Item> CollectForCamera(Camera& camera, const std::vector<detail::QueuedDraw>& queued) {
+std::vector<Item> CollectForCamera(Camera& camera, const std::vector<Drawable>& drawables,
+                                   const std::vector<detail::QueuedDraw>& queued) {
     const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(camera);
     std::vector<Item> items;
-    CollectRenderers(camera, planes, items);
+    CollectRenderers(camera, planes, drawables, items);
     CollectQueued(camera, planes, queued, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -196,6 +215,7 @@ constexpr int kShadowMapTexels = 2048;
 
 struct ShadowView {
     Matrix4x4 viewProjection;
+    Matrix4x4 casterBox;   // world to the clip space of the sun's view round the shadowed region alone
     float distance = 0.0f;
 };
 
@@ -250,34 +270,40 @@ std::optional<ShadowView> FitShadowView(const Camera& camera, Vector3 towardsSun
     const Matrix4x4 view = Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * worldToLight * Matrix4x4::Translate(-from);
     const Matrix4x4 projection =
         Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kShadowCasterReach);
-    return ShadowView{projection * view, distance};
+    // Casters matter only where their shadows can fall on the region: the
+    // box round its corners as the sun sees them, reaching up to the sun.
+    Vector3 low = view.MultiplyPoint3x4(corners[0]), high = low;
+    for (const Vector3& c : corners) {
+        const Vector3 p = view.MultiplyPoint3x4(c);
+        low = Vector3::Min(low, p);
+        high = Vector3::Max(high, p);
+    }
+    const Matrix4x4 box = Matrix4x4::Ortho(low.x, high.x, low.y, high.y, 0.1f, -low.z);
+    return ShadowView{projection * view, box * view, distance};
 }
 
-// Opaque, lit renderers the sun's view can see draw into the shadow map.
-void DrawShadowCasters(const ShadowView& view) {
-    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(view.viewProjection);
-    for (const Ref<Renderer>& ref : detail::AllRenderers()) {
-        Renderer* renderer = ref.Get();
-        if (!renderer || !renderer->isActiveAndEnabled()) continue;
-        Mesh* mesh = renderer->drawnMesh();
-        if (!mesh || !GeometryUtility::TestPlanesAABB(planes, renderer->bounds())) continue;
-        const std::vector<Material*> materials = renderer->sharedMaterials();
-        const int count = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
-        const Matrix4x4 matrix = renderer->transform().localToWorldMatrix();
+// Opaque, lit renderers whose shadows can fall on the region draw into the
+// shadow map.
+void DrawShadowCasters(const ShadowView& view, const std::vector<Drawable>& drawables) {
+    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(view.casterBox);
+    for (const Drawable& drawable : drawables) {
+        if (!GeometryUtility::TestPlanesAABB(planes, drawable.bounds)) continue;
+        const int count = std::min(drawable.mesh->subMeshCount(), drawable.renderer->materialCount());
         for (int i = 0; i < count; ++i) {
-            const Material* material = materials[static_cast<std::size_t>(i)];
+            const Material* material = drawable.renderer->sharedMaterialAt(i);
             if (!material || material->isUnlit() || material->renderQueue() > Material::kLastOpaqueQueue) continue;
-            detail::GlDevice::DrawShadowCaster(*mesh, i, matrix);
+            detail::GlDevice::DrawShadowCaster(*drawable.mesh, i, drawable.matrix);
         }
     }
 }
 
-void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting) {
+void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting,
+                     const std::vector<Drawable>& drawables) {
     if (lighting.sunShadowStrength <= 0.0f) return;
     const std::optional<ShadowView> view = FitShadowView(camera, lighting.towardsSun);
     if (!view) return;
     if (!detail::GlDevice::BeginShadowMap(view->viewProjection, view->distance * 0.8f, view->distance)) return;
-    DrawShadowCasters(*view);
+    DrawShadowCasters(*view, drawables);
     detail::GlDevice::EndShadowMap();
 }
 
@@ -329,18 +355,27 @@ void FrameRenderer::RenderFrame() {
     if (drawing && cameras.empty()) detail::GlDevice::ClearWindow(Color::black());
     const detail::SceneLighting lighting = drawing ? GatherLighting() : detail::SceneLighting();
 
+    const std::vector<Drawable> drawables = cameras.empty() ? std::vector<Drawable>() : GatherDrawables();
     for (Camera* camera : cameras) {
-        std::vector<Item> items = CollectForCamera(*camera, queued);
+        std::vector<Item> items = CollectForCamera(*camera, drawables, queued);
         const Rect pixels = ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight);
         if (drawing) {
-            RenderShadowMap(*camera, lighting);
+            RenderShadowMap(*camera, lighting, drawables);
             detail::GlDevice::BeginCamera(*camera, pixels, lighting);
         }
+        auto draw = [](const Item& item) {
+            detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix, *item.call.material.Get(),
+                                   item.call.properties);
+        };
+        // The sky after the opaque queues, behind them: it shades only the
+        // pixels they left uncovered.
+        const auto firstBlended = std::find_if(items.begin(), items.end(),
+                                               [](const Item& item) { return item.queue > Material::kLastOpaqueQueue; });
+        if (drawing) std::for_each(items.begin(), firstBlended, draw);
         detail::SkyPass::Draw(*camera, pixels, drawing);
         if (drawing) {
-            for (const Item& item : items)
-                detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix,
-                                       *item.call.material.Get(), item.call.properties);
+            detail::GlDevice::ResumeDraws();
+            std::for_each(firstBlended, items.end(), draw);
         }
         detail::ParticlePass::Draw(*camera, pixels, drawing);
         detail::DebugDrawPass::Draw(*camera, pixels, drawing);

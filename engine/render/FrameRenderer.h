@@ -38,6 +38,10 @@ struct DrawCall {
 ///    ordered by material render queue (lower first), within a queue
 ///    renderers in creation order then DrawMesh calls in call order, except
 ///    that queues above Material::kLastOpaqueQueue draw farthest first.
+///    A Skybox camera's sky fills what the opaque queues left uncovered,
+///    before the blended queues. With the sun's shadows on, the opaque lit
+///    renderers whose shadows can reach the first part of the view (see
+///    QualitySettings::shadowDistance) draw into the shadow map first.
 /// 3. After a camera's meshes, the canvases seen through it
 ///    (ScreenSpaceCamera canvases of that camera, world-space canvases on a
 ///    layer it draws), depth-tested against its meshes; after every camera,

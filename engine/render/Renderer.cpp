@@ -40,6 +40,10 @@ void Renderer::SetSharedMaterial(Material* material) {
     else _materials.front() = material;
 }
 
+Material* Renderer::sharedMaterialAt(int index) const {
+    return index >= 0 && index < materialCount() ? _materials[static_cast<std::size_t>(index)].Get() : nullptr;
+}
+
 std::vector<Material*> Renderer::sharedMaterials() const {
     std::vector<Material*> result;
     result.reserve(_materials.size());

@@ -42,6 +42,8 @@ public:
     std::vector<Material*> sharedMaterials() const;
     void SetSharedMaterials(const std::vector<Material*>& materials);
     int materialCount() const { return static_cast<int>(_materials.size()); }
+    /// Material slot `index` (nullptr when destroyed or out of range). A loan.
+    Material* sharedMaterialAt(int index) const;
     /// This renderer's own copy of the first material: on the first call the
     /// shared one (or the default material) is copied, named "<name>
     /// (Instance)" and put in the first slot; later calls return that copy

@@ -92,7 +92,7 @@ uniform float uFogEnd;
 out vec4 fragColor;
 
 float SunVisibility(vec3 n, float eyeDistance) {
-    if (uShadowStrength <= 0.0) return 1.0;
+    if (uShadowStrength <= 0.0 || eyeDistance >= uShadowFadeEnd) return 1.0;
     // Offset along the normal by about a texel: no acne on lit slopes.
     float slope = 1.0 - max(dot(n, uTowardsSun), 0.0);
     vec4 p = uShadowMatrix * vec4(vWorldPosition + n * (0.02 + 0.06 * slope), 1.0);
@@ -100,12 +100,11 @@ float SunVisibility(vec3 n, float eyeDistance) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float lit;
     if (uShadowSoft != 0) {
-        // 4x4 taps between texels; each tap is itself a 2x2 compare blend.
-        lit = 0.0;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                lit += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 1.5) * uShadowTexel, c.z - 0.0005));
-        lit /= 16.0;
+        // Each tap is itself a 2x2 compare blend, so four taps half a texel
+        // either side make a smooth 3x3 texel penumbra.
+        float h = 0.5 * uShadowTexel, z = c.z - 0.0005;
+        lit = 0.25 * (texture(uShadowMap, vec3(c.x - h, c.y - h, z)) + texture(uShadowMap, vec3(c.x + h, c.y - h, z)) +
+                      texture(uShadowMap, vec3(c.x - h, c.y + h, z)) + texture(uShadowMap, vec3(c.x + h, c.y + h, z)));
     } else {
         lit = texture(uShadowMap, vec3(c.xy, c.z - 0.0005));
     }
@@ -200,6 +199,18 @@ struct GpuTexture {
     std::uint32_t updateCount = 0;
 };
 
+// What the draws since BeginCamera left bound and set in the main program,
+// so each draw sets only what differs from the draw before it. Unknown
+// values (NaN, -1, 0) never match.
+struct DrawCache {
+    GLuint vao = 0, texture = 0;
+    int blended = -1;
+    GLenum frontFace = 0;
+    Vector4 color{NAN, NAN, NAN, NAN}, st{NAN, NAN, NAN, NAN};
+    int hasTexture = -1, lit = -1;
+    float specular = NAN, glossiness = NAN, rim = NAN;
+};
+
 struct Device {
     GLuint program = 0;
     bool failed = false;
@@ -207,6 +218,8 @@ struct Device {
     std::map<InstanceID, GpuMesh> meshes;
     std::map<InstanceID, GpuTexture> textures;
     ShadowTarget shadow;
+    DrawCache cache;
+    GLenum shadowFrontFace = 0;
     int drawableWidth = 0, drawableHeight = 0;
 };
 
@@ -393,6 +406,52 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
 
 void SetVector4(GLint location, Vector4 v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
 
+bool Same(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+void SetIfChanged(GLint location, Vector4 value, Vector4& cached) {
+    if (Same(value, cached)) return;
+    cached = value;
+    SetVector4(location, value);
+}
+
+void SetIfChanged(GLint location, float value, float& cached) {
+    if (value == cached) return;
+    cached = value;
+    glUniform1f(location, value);
+}
+
+void SetIfChanged(GLint location, int value, int& cached) {
+    if (value == cached) return;
+    cached = value;
+    glUniform1i(location, value);
+}
+
+// A block's value wins over the material's (a block's absent texture too).
+template <class T>
+const T* Lookup(const std::map<int, T>& block, const std::map<int, T>& material, int id) {
+    if (auto it = block.find(id); it != block.end()) return &it->second;
+    if (auto it = material.find(id); it != material.end()) return &it->second;
+    return nullptr;
+}
+
+// Clockwise fronts; a mirroring matrix turns them anticlockwise.
+GLenum FrontFaceFor(const Matrix4x4& matrix) { return matrix.determinant() < 0.0f ? GL_CCW : GL_CW; }
+
+void DrawSubMesh(const GpuMesh& gpu, int subMesh) {
+    glDrawElements(GL_TRIANGLES, gpu.counts[static_cast<std::size_t>(subMesh)], GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
+                                                 sizeof(GLuint)));
+}
+
+// The mesh's upload, made or renewed when the mesh changed; nullptr when the
+// sub-mesh has nothing to draw.
+const GpuMesh* Uploaded(const Mesh& mesh, int subMesh) {
+    GpuMesh& gpu = D().meshes[mesh.GetInstanceID()];
+    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
+    if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return nullptr;
+    return gpu.counts[static_cast<std::size_t>(subMesh)] == 0 ? nullptr : &gpu;
+}
+
 }  // namespace
 
 bool GlDevice::BeginFrame(int drawableWidth, int drawableHeight) {
@@ -431,8 +490,11 @@ bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeSt
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // Both faces cast: thin course pieces are often single planes.
-    glDisable(GL_CULL_FACE);
+    // Only faces towards the sun: a closed caster's nearest surface is one
+    // of them anyway, and the others would cost their set-up for nothing.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    d.shadowFrontFace = 0;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(t.program);
@@ -441,17 +503,16 @@ bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeSt
 }
 
 void GlDevice::DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& matrix) {
+    const GpuMesh* gpu = Uploaded(mesh, subMesh);
+    if (!gpu) return;
     Device& d = D();
-    GpuMesh& gpu = d.meshes[mesh.GetInstanceID()];
-    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
-    if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return;
-    const GLsizei count = gpu.counts[static_cast<std::size_t>(subMesh)];
-    if (count == 0) return;
     glUniformMatrix4fv(d.shadow.model, 1, GL_FALSE, matrix.data());
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
-                                                 sizeof(GLuint)));
+    if (const GLenum front = FrontFaceFor(matrix); front != d.shadowFrontFace) {
+        d.shadowFrontFace = front;
+        glFrontFace(front);
+    }
+    glBindVertexArray(gpu->vao);
+    DrawSubMesh(*gpu, subMesh);
 }
 
 void GlDevice::EndShadowMap() {
@@ -472,7 +533,8 @@ void GlDevice::ClearWindow(Color colour) {
 }
 
 void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLighting& lighting) {
-    const Device& d = D();
+    Device& d = D();
+    d.cache = DrawCache();
     const GLint x = static_cast<GLint>(pixels.x + 0.5f);
     const GLint y = static_cast<GLint>(pixels.y + 0.5f);
     const GLsizei w = std::max(1, static_cast<GLsizei>(pixels.width + 0.5f));
@@ -545,57 +607,81 @@ void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLightin
 
 void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
                     const MaterialPropertyBlock& properties) {
+    const GpuMesh* gpu = Uploaded(mesh, subMesh);
+    if (!gpu) return;
     Device& d = D();
-    GpuMesh& gpu = d.meshes[mesh.GetInstanceID()];
-    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
-    if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return;
-    const GLsizei count = gpu.counts[static_cast<std::size_t>(subMesh)];
-    if (count == 0) return;
-
-    ShaderPropertySet values = material.values();
-    values.OverrideWith(properties.values());
+    DrawCache& cache = d.cache;
     const Uniforms& u = d.u;
+    const ShaderPropertySet& block = properties.values();
+    const ShaderPropertySet& own = material.values();
+
     glUniformMatrix4fv(u.model, 1, GL_FALSE, matrix.data());
     float normal[9];
     NormalMatrix(matrix, normal);
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
     auto vector = [&](int id, Vector4 fallback) {
-        auto it = values.vectors.find(id);
-        return it == values.vectors.end() ? fallback : it->second;
+        const Vector4* v = Lookup(block.vectors, own.vectors, id);
+        return v ? *v : fallback;
     };
-    SetVector4(u.color, vector(kColorId, Vector4::one()));
-    SetVector4(u.mainTexSt, vector(kMainTexStId, Vector4(1.0f, 1.0f, 0.0f, 0.0f)));
-    Texture2D* texture = nullptr;
-    if (auto it = values.textures.find(kMainTexId); it != values.textures.end()) texture = it->second.Get();
-    glUniform1i(u.hasTexture, texture ? 1 : 0);
+    SetIfChanged(u.color, vector(kColorId, Vector4::one()), cache.color);
+    SetIfChanged(u.mainTexSt, vector(kMainTexStId, Vector4(1.0f, 1.0f, 0.0f, 0.0f)), cache.st);
+    const Ref<Texture2D>* slot = Lookup(block.textures, own.textures, kMainTexId);
+    Texture2D* texture = slot ? slot->Get() : nullptr;
+    SetIfChanged(u.hasTexture, texture ? 1 : 0, cache.hasTexture);
     if (texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(*texture));
+        const GLuint id = TextureFor(*texture);
+        if (id != cache.texture) {
+            cache.texture = id;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, id);
+        }
     }
-    glUniform1i(u.lit, material.isUnlit() ? 0 : 1);
+    SetIfChanged(u.lit, material.isUnlit() ? 0 : 1, cache.lit);
     auto scalar = [&](int id, float fallback) {
-        auto it = values.floats.find(id);
-        return it == values.floats.end() || !std::isfinite(it->second) ? fallback : it->second;
+        const float* v = Lookup(block.floats, own.floats, id);
+        return !v || !std::isfinite(*v) ? fallback : *v;
     };
-    glUniform1f(u.specular, scalar(kSpecularId, 0.0f));
-    glUniform1f(u.glossiness, scalar(kGlossinessId, 0.5f));
-    glUniform1f(u.rim, scalar(kRimId, 0.0f));
+    SetIfChanged(u.specular, scalar(kSpecularId, 0.0f), cache.specular);
+    SetIfChanged(u.glossiness, scalar(kGlossinessId, 0.5f), cache.glossiness);
+    SetIfChanged(u.rim, scalar(kRimId, 0.0f), cache.rim);
 
-    const bool blended = material.renderQueue() > Material::kLastOpaqueQueue;
-    if (blended) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
+    const int blended = material.renderQueue() > Material::kLastOpaqueQueue ? 1 : 0;
+    if (blended != cache.blended) {
+        cache.blended = blended;
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
     }
-    // Clockwise fronts; a mirroring matrix turns them anticlockwise.
-    glFrontFace(matrix.determinant() < 0.0f ? GL_CCW : GL_CW);
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
-                                                 sizeof(GLuint)));
+    if (const GLenum front = FrontFaceFor(matrix); front != cache.frontFace) {
+        cache.frontFace = front;
+        glFrontFace(front);
+    }
+    if (gpu->vao != cache.vao) {
+        cache.vao = gpu->vao;
+        glBindVertexArray(gpu->vao);
+    }
+    DrawSubMesh(*gpu, subMesh);
+}
+
+void GlDevice::ResumeDraws() {
+    Device& d = D();
+    glUseProgram(d.program);
+    const DrawCache& old = d.cache;
+    DrawCache cache;
+    // The uniforms stay with the program; the bindings may not have.
+    cache.color = old.color;
+    cache.st = old.st;
+    cache.hasTexture = old.hasTexture;
+    cache.lit = old.lit;
+    cache.specular = old.specular;
+    cache.glossiness = old.glossiness;
+    cache.rim = old.rim;
+    d.cache = cache;
 }
 
 void GlDevice::EndFrame() {

@@ -58,8 +58,13 @@ public:
     static void DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& matrix);
     static void EndShadowMap();
     static void BeginCamera(const Camera& camera, Rect drawablePixels, const SceneLighting& lighting);
+    /// One sub-mesh with the camera's lights. Draws set only the GL state
+    /// that differs from the draw before; a pass that changed GL state in
+    /// between (bindings, blending, depth writes, front faces, the program)
+    /// calls ResumeDraws before the next draw.
     static void Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
                      const MaterialPropertyBlock& properties);
+    static void ResumeDraws();
     /// Restores the state FrameRenderer documents and drops uploads of
     /// destroyed assets.
     static void EndFrame();

@@ -31,13 +31,14 @@ FrameRecord<SkyDraw>& R() {
 }
 const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
-// One triangle over the whole viewport; no vertex data.
+// One triangle over the whole viewport, no vertex data, at the far plane:
+// depth-tested, it covers only what no mesh drew over.
 const char* const kVertexShader = R"(#version 330 core
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -134,9 +135,12 @@ void DrawSky(const Camera& camera, const SkyDraw& sky) {
     const GLboolean cull = glIsEnabled(GL_CULL_FACE), depthTest = glIsEnabled(GL_DEPTH_TEST);
     GLboolean depthWrite = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    GLint depthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
 
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(s.program);
     // The view without its translation: only the ray's direction matters.
@@ -163,7 +167,8 @@ void DrawSky(const Camera& camera, const SkyDraw& sky) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(static_cast<GLuint>(program));
     if (cull) glEnable(GL_CULL_FACE);
-    if (depthTest) glEnable(GL_DEPTH_TEST);
+    if (!depthTest) glDisable(GL_DEPTH_TEST);
+    glDepthFunc(static_cast<GLenum>(depthFunc));
     glDepthMask(depthWrite);
 }
 

@@ -26,18 +26,20 @@ struct SkyDraw {
     float exposure = 1.0f;
 };
 
-/// The scene's sky, drawn behind everything else right after the camera clears.
-/// The frame renderer calls Draw once per camera, in camera order; with
-/// `drawing` true the window's context is current, between
-/// GlDevice::BeginCamera and the camera's canvases; with `drawing` false
-/// (headless, or no window) nothing may touch GL.
+/// The scene's sky, behind everything else. The frame renderer calls Draw
+/// once per camera, in camera order, after the camera's opaque queues and
+/// before its blended ones; with `drawing` true the window's context is
+/// current, between GlDevice::BeginCamera and the camera's canvases; with
+/// `drawing` false (headless, or no window) nothing may touch GL.
 ///
 /// Only cameras clearing to the sky (CameraClearFlags::Skybox) draw it, and
 /// only while RenderSettings::skybox holds a material; otherwise the
 /// camera's background colour stands. Each sky drawn (or that would be drawn
-/// headless) is recorded. Drawing fills the camera's viewport without depth
-/// test or depth write, and puts back the program, culling, depth test and
-/// depth write it found (vertex array and 2D texture left unbound).
+/// headless) is recorded. Drawing fills the camera's viewport at the far
+/// plane, where the depth test passes (what the camera's meshes drew stays),
+/// without depth write, and puts back the program, culling, depth test,
+/// depth function and depth write it found (vertex array and 2D texture
+/// left unbound).
 class SkyPass final {
 public:
     SkyPass() = delete;
