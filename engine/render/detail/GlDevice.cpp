@@ -54,15 +54,21 @@ void main() {
 // highlight and a rim term (so rounded shapes read as rounded), and point
 // lights; then linear distance fog. A zero normal (a mesh without normals)
 // is lit fully.
-const char* const kFragmentShader = R"(#version 330 core
+//
+// Each feature is compiled in or out (the defines before this text) rather
+// than chosen by a uniform: the software rasteriser runs both sides of a
+// branch for every pixel, so a branch not taken costs as much as one taken.
+const char* const kFragmentShader = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
+uniform vec3 uEye;
+#if TEXTURED
 uniform sampler2D uMainTex;
-uniform int uHasTexture;
-uniform int uLit;
+#endif
+#if LIT
 uniform vec3 uAmbient;
 uniform int uAmbientMode;
 uniform vec3 uAmbientSky;
@@ -70,87 +76,110 @@ uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
-uniform vec3 uEye;
+#if SPECULAR
 uniform float uSpecular;
 uniform float uGlossiness;
+#endif
+#if RIM
 uniform float uRim;
-uniform int uPointCount;
-uniform vec3 uPointPosition[4];
-uniform vec3 uPointColor[4];
-uniform float uPointRange[4];
+#endif
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPosition[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+uniform float uPointRange[POINT_LIGHTS];
+#endif
+#if SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
-uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform float uShadowFadeStart;
 uniform float uShadowFadeEnd;
-uniform int uFog;
+#endif
+#endif
+#if FOG
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
+#endif
 out vec4 fragColor;
 
+#if LIT && SHADOWS
 float SunVisibility(vec3 n, float eyeDistance) {
-    if (uShadowStrength <= 0.0 || eyeDistance >= uShadowFadeEnd) return 1.0;
     // Offset along the normal by about a texel: no acne on lit slopes.
     float slope = 1.0 - max(dot(n, uTowardsSun), 0.0);
     vec4 p = uShadowMatrix * vec4(vWorldPosition + n * (0.02 + 0.06 * slope), 1.0);
     vec3 c = p.xyz / p.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float lit;
-    if (uShadowSoft != 0) {
-        // Each tap is itself a 2x2 compare blend, so four taps half a texel
-        // either side make a smooth 3x3 texel penumbra.
-        float h = 0.5 * uShadowTexel, z = c.z - 0.0005;
-        lit = 0.25 * (texture(uShadowMap, vec3(c.x - h, c.y - h, z)) + texture(uShadowMap, vec3(c.x + h, c.y - h, z)) +
-                      texture(uShadowMap, vec3(c.x - h, c.y + h, z)) + texture(uShadowMap, vec3(c.x + h, c.y + h, z)));
-    } else {
-        lit = texture(uShadowMap, vec3(c.xy, c.z - 0.0005));
-    }
+    float z = c.z - 0.0005;
+#if SOFT_SHADOWS
+    // Each tap is itself a 2x2 compare blend, so four taps half a texel
+    // either side make a smooth 3x3 texel penumbra.
+    float h = 0.5 * uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, vec3(c.x - h, c.y - h, z)) + texture(uShadowMap, vec3(c.x + h, c.y - h, z)) +
+                        texture(uShadowMap, vec3(c.x - h, c.y + h, z)) + texture(uShadowMap, vec3(c.x + h, c.y + h, z)));
+#else
+    float lit = texture(uShadowMap, vec3(c.xy, z));
+#endif
+    bool outside = c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0;
     float fade = clamp((eyeDistance - uShadowFadeStart) / max(uShadowFadeEnd - uShadowFadeStart, 1e-3), 0.0, 1.0);
-    return mix(1.0, lit, uShadowStrength * (1.0 - fade));
+    return outside ? 1.0 : mix(1.0, lit, uShadowStrength * (1.0 - fade));
 }
+#endif
 
+#if LIT
 vec3 Ambient(vec3 n) {
     if (uAmbientMode == 0) return uAmbient;
     return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
 }
+#endif
 
 void main() {
     vec4 albedo = uColor * vColor;
-    if (uHasTexture != 0) albedo *= texture(uMainTex, vUv);
+#if TEXTURED
+    albedo *= texture(uMainTex, vUv);
+#endif
     vec3 colour = albedo.rgb;
-    float normalLength = length(vNormal);
     vec3 toEye = uEye - vWorldPosition;
     float eyeDistance = length(toEye);
-    if (uLit != 0 && normalLength > 1e-4) {
+#if LIT
+    float normalLength = length(vNormal);
+    if (normalLength > 1e-4) {
         vec3 n = vNormal / normalLength;
         vec3 v = toEye / max(eyeDistance, 1e-4);
         vec3 ambient = Ambient(n);
         float sun = max(dot(n, uTowardsSun), 0.0);
+#if SHADOWS
         float visible = sun > 0.0 ? SunVisibility(n, eyeDistance) : 1.0;
+#else
+        float visible = 1.0;
+#endif
         vec3 diffuse = ambient + uSunColor * sun * visible;
-        vec3 h = normalize(uTowardsSun + v);
-        float power = mix(8.0, 96.0, clamp(uGlossiness, 0.0, 1.0));
-        vec3 highlight = uSunColor * uSpecular * pow(max(dot(n, h), 0.0), power) * visible * (sun > 0.0 ? 1.0 : 0.0);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-        for (int i = 0; i < uPointCount; ++i) {
+#if POINT_LIGHTS > 0
+        for (int i = 0; i < POINT_LIGHTS; ++i) {
             vec3 toLight = uPointPosition[i] - vWorldPosition;
             float d = length(toLight);
-            float range = uPointRange[i];
-            if (range <= 0.0 || d >= range) continue;
-            float t = d / range;
-            float fade = (1.0 - t * t) / (1.0 + 25.0 * t * t);
+            float t = d / max(uPointRange[i], 1e-6);
+            float fade = uPointRange[i] > 0.0 && d < uPointRange[i] ? (1.0 - t * t) / (1.0 + 25.0 * t * t) : 0.0;
             diffuse += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade;
         }
-        colour = albedo.rgb * diffuse + highlight + rim * (ambient + 0.5 * uSunColor);
+#endif
+        colour = albedo.rgb * diffuse;
+#if SPECULAR
+        vec3 h = normalize(uTowardsSun + v);
+        float power = mix(8.0, 96.0, clamp(uGlossiness, 0.0, 1.0));
+        colour += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), power) * visible * (sun > 0.0 ? 1.0 : 0.0);
+#endif
+#if RIM
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        colour += edge * edge * edge * uRim * (ambient + 0.5 * uSunColor);
+#endif
     }
-    if (uFog != 0) {
-        float f = uFogEnd > uFogStart ? clamp((eyeDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)
-                                      : (eyeDistance >= uFogStart ? 1.0 : 0.0);
-        colour = mix(colour, uFogColor, f);
-    }
+#endif
+#if FOG
+    float f = uFogEnd > uFogStart ? clamp((eyeDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)
+                                  : (eyeDistance >= uFogStart ? 1.0 : 0.0);
+    colour = mix(colour, uFogColor, f);
+#endif
     fragColor = vec4(colour, albedo.a);
 }
 )";
@@ -168,15 +197,42 @@ void main() {}
 
 constexpr int kShadowMapSize = 2048;
 
+// What a program is compiled with.
+enum Feature : unsigned {
+    kLit = 1u << 0,
+    kTextured = 1u << 1,
+    kShadows = 1u << 2,
+    kSoftShadows = 1u << 3,
+    kFog = 1u << 4,
+    kSpecular = 1u << 5,
+    kRim = 1u << 6,
+    kPointLightShift = 8,   // the number of point lights, above the flags
+};
+
 struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, mainTexSt = -1;
-    GLint color = -1, mainTex = -1, hasTexture = -1, lit = -1, ambient = -1, towardsSun = -1, sunColor = -1;
+    GLint color = -1, mainTex = -1, ambient = -1, towardsSun = -1, sunColor = -1;
     GLint ambientMode = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, eye = -1;
     GLint specular = -1, glossiness = -1, rim = -1;
-    GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointRange = -1;
-    GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowSoft = -1, shadowTexel = -1;
+    GLint pointPosition = -1, pointColor = -1, pointRange = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowTexel = -1;
     GLint shadowFadeStart = -1, shadowFadeEnd = -1;
-    GLint fog = -1, fogColor = -1, fogStart = -1, fogEnd = -1;
+    GLint fogColor = -1, fogStart = -1, fogEnd = -1;
+};
+
+// The material values last set in a program, so a draw sets only those that
+// differ from the program's last draw. Unknown values (NaN) never match.
+struct MaterialValues {
+    Vector4 color{NAN, NAN, NAN, NAN}, st{NAN, NAN, NAN, NAN};
+    float specular = NAN, glossiness = NAN, rim = NAN;
+};
+
+struct Program {
+    GLuint id = 0;
+    bool failed = false;
+    Uniforms u;
+    MaterialValues values;
+    unsigned camera = 0;   // the camera (BeginCamera serial) whose values it holds
 };
 
 struct ShadowTarget {
@@ -199,26 +255,30 @@ struct GpuTexture {
     std::uint32_t updateCount = 0;
 };
 
-// What the draws since BeginCamera left bound and set in the main program,
-// so each draw sets only what differs from the draw before it. Unknown
-// values (NaN, -1, 0) never match.
-struct DrawCache {
-    GLuint vao = 0, texture = 0;
+// What the draws since BeginCamera left bound; 0 and -1 never match.
+struct Bindings {
+    GLuint program = 0, vao = 0, texture = 0;
     int blended = -1;
     GLenum frontFace = 0;
-    Vector4 color{NAN, NAN, NAN, NAN}, st{NAN, NAN, NAN, NAN};
-    int hasTexture = -1, lit = -1;
-    float specular = NAN, glossiness = NAN, rim = NAN;
+};
+
+// The camera's values, set in each program on its first draw for that camera.
+struct CameraValues {
+    unsigned serial = 0;
+    unsigned features = 0;       // shadows, fog and point lights
+    Matrix4x4 viewProjection;
+    Vector3 eye;
+    SceneLighting lighting;
 };
 
 struct Device {
-    GLuint program = 0;
     bool failed = false;
-    Uniforms u;
+    std::map<unsigned, Program> programs;
     std::map<InstanceID, GpuMesh> meshes;
     std::map<InstanceID, GpuTexture> textures;
     ShadowTarget shadow;
-    DrawCache cache;
+    Bindings bound;
+    CameraValues camera;
     GLenum shadowFrontFace = 0;
     int drawableWidth = 0, drawableHeight = 0;
 };
@@ -235,27 +295,34 @@ const int kSpecularId = Shader::PropertyToID("_Specular");
 const int kGlossinessId = Shader::PropertyToID("_Glossiness");
 const int kRimId = Shader::PropertyToID("_Rim");
 
-bool BuildProgram(Device& d) {
+std::string Defines(unsigned features) {
+    auto flag = [&](const char* name, Feature f) {
+        return std::string("#define ") + name + ((features & f) ? " 1\n" : " 0\n");
+    };
+    return "#version 330 core\n" + flag("LIT", kLit) + flag("TEXTURED", kTextured) + flag("SHADOWS", kShadows) +
+           flag("SOFT_SHADOWS", kSoftShadows) + flag("FOG", kFog) + flag("SPECULAR", kSpecular) + flag("RIM", kRim) +
+           "#define POINT_LIGHTS " + std::to_string(features >> kPointLightShift) + "\n";
+}
+
+bool BuildProgram(unsigned features, Program& p) {
     std::string error;
-    d.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
-    if (!d.program) {
-        Debug::LogError("FrameRenderer: the built-in shader does not build; nothing is drawn: " + error);
+    const std::string fragment = Defines(features) + kFragmentShader;
+    p.id = BuildGlProgram(kVertexShader, fragment.c_str(), error);
+    if (!p.id) {
+        Debug::LogError("FrameRenderer: the built-in shader does not build; what needs it is not drawn: " + error);
         return false;
     }
-    Uniforms& u = d.u;
-    auto at = [&](const char* name) { return glGetUniformLocation(d.program, name); };
+    Uniforms& u = p.u;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     u.model = at("uModel");
     u.viewProjection = at("uViewProjection");
     u.normalMatrix = at("uNormalMatrix");
     u.mainTexSt = at("uMainTexST");
     u.color = at("uColor");
     u.mainTex = at("uMainTex");
-    u.hasTexture = at("uHasTexture");
-    u.lit = at("uLit");
     u.ambient = at("uAmbient");
     u.towardsSun = at("uTowardsSun");
     u.sunColor = at("uSunColor");
-    u.pointCount = at("uPointCount");
     u.pointPosition = at("uPointPosition");
     u.pointColor = at("uPointColor");
     u.pointRange = at("uPointRange");
@@ -270,15 +337,28 @@ bool BuildProgram(Device& d) {
     u.shadowMap = at("uShadowMap");
     u.shadowMatrix = at("uShadowMatrix");
     u.shadowStrength = at("uShadowStrength");
-    u.shadowSoft = at("uShadowSoft");
     u.shadowTexel = at("uShadowTexel");
     u.shadowFadeStart = at("uShadowFadeStart");
     u.shadowFadeEnd = at("uShadowFadeEnd");
-    u.fog = at("uFog");
     u.fogColor = at("uFogColor");
     u.fogStart = at("uFogStart");
     u.fogEnd = at("uFogEnd");
+    glUseProgram(p.id);
+    glUniform1i(u.mainTex, 0);
+    glUniform1i(u.shadowMap, 1);
     return true;
+}
+
+// The program for `features`, built on first use; nullptr when it cannot be
+// built (logged once).
+Program* ProgramFor(unsigned features) {
+    Program& p = D().programs[features];
+    if (p.failed) return nullptr;
+    if (!p.id && !BuildProgram(features, p)) {
+        p.failed = true;
+        return nullptr;
+    }
+    return &p;
 }
 
 // The depth texture compares in the sampler (hardware 2x2 filtering of the
@@ -420,12 +500,6 @@ void SetIfChanged(GLint location, float value, float& cached) {
     glUniform1f(location, value);
 }
 
-void SetIfChanged(GLint location, int value, int& cached) {
-    if (value == cached) return;
-    cached = value;
-    glUniform1i(location, value);
-}
-
 // A block's value wins over the material's (a block's absent texture too).
 template <class T>
 const T* Lookup(const std::map<int, T>& block, const std::map<int, T>& material, int id) {
@@ -457,7 +531,8 @@ const GpuMesh* Uploaded(const Mesh& mesh, int subMesh) {
 bool GlDevice::BeginFrame(int drawableWidth, int drawableHeight) {
     Device& d = D();
     if (d.failed) return false;
-    if (!d.program && !BuildProgram(d)) {
+    // The plainest program stands for all: if it cannot be built, nothing can.
+    if (!ProgramFor(kLit)) {
         d.failed = true;
         return false;
     }
@@ -534,7 +609,6 @@ void GlDevice::ClearWindow(Color colour) {
 
 void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLighting& lighting) {
     Device& d = D();
-    d.cache = DrawCache();
     const GLint x = static_cast<GLint>(pixels.x + 0.5f);
     const GLint y = static_cast<GLint>(pixels.y + 0.5f);
     const GLsizei w = std::max(1, static_cast<GLsizei>(pixels.width + 0.5f));
@@ -552,52 +626,18 @@ void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLightin
         case CameraClearFlags::Nothing: break;
     }
 
-    glUseProgram(d.program);
-    const Uniforms& u = d.u;
-    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.data());
-    glUniform3f(u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-    glUniform3f(u.towardsSun, lighting.towardsSun.x, lighting.towardsSun.y, lighting.towardsSun.z);
-    glUniform3f(u.sunColor, lighting.sunColor.r, lighting.sunColor.g, lighting.sunColor.b);
-    const int points = std::min(static_cast<int>(lighting.points.size()), Light::kMaxPointLights);
-    glUniform1i(u.pointCount, points);
-    float positions[3 * Light::kMaxPointLights] = {}, colours[3 * Light::kMaxPointLights] = {};
-    float ranges[Light::kMaxPointLights] = {};
-    for (int i = 0; i < points; ++i) {
-        const SceneLighting::Point& p = lighting.points[static_cast<std::size_t>(i)];
-        positions[3 * i] = p.position.x;
-        positions[3 * i + 1] = p.position.y;
-        positions[3 * i + 2] = p.position.z;
-        colours[3 * i] = p.color.r;
-        colours[3 * i + 1] = p.color.g;
-        colours[3 * i + 2] = p.color.b;
-        ranges[i] = p.range;
-    }
-    glUniform3fv(u.pointPosition, Light::kMaxPointLights, positions);
-    glUniform3fv(u.pointColor, Light::kMaxPointLights, colours);
-    glUniform1fv(u.pointRange, Light::kMaxPointLights, ranges);
-    glUniform1i(u.mainTex, 0);
-    const Vector3 eye = camera.transform().position();
-    glUniform3f(u.eye, eye.x, eye.y, eye.z);
-    glUniform1i(u.ambientMode, lighting.ambientMode);
-    glUniform3f(u.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-    glUniform3f(u.ambientEquator, lighting.ambientEquator.r, lighting.ambientEquator.g, lighting.ambientEquator.b);
-    glUniform3f(u.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
-    glUniform1i(u.fog, lighting.fog ? 1 : 0);
-    glUniform3f(u.fogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
-    glUniform1f(u.fogStart, lighting.fogStart);
-    glUniform1f(u.fogEnd, lighting.fogEnd);
-    const ShadowTarget& shadow = d.shadow;
-    const bool shadowed = shadow.ready && lighting.sunShadowStrength > 0.0f;
-    glUniform1f(u.shadowStrength, shadowed ? lighting.sunShadowStrength : 0.0f);
-    glUniform1i(u.shadowSoft, lighting.sunSoftShadows ? 1 : 0);
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
-    glUniform1f(u.shadowFadeStart, shadow.fadeStart);
-    glUniform1f(u.shadowFadeEnd, shadow.fadeEnd);
-    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.matrix.data());
-    glUniform1i(u.shadowMap, 1);
+    CameraValues& c = d.camera;
+    c.serial = c.serial + 1 == 0 ? 1 : c.serial + 1;
+    c.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    c.eye = camera.transform().position();
+    c.lighting = lighting;
+    const bool shadowed = d.shadow.ready && lighting.sunShadowStrength > 0.0f;
+    const unsigned points = static_cast<unsigned>(std::min(static_cast<int>(lighting.points.size()), Light::kMaxPointLights));
+    c.features = (shadowed ? kShadows : 0u) | (shadowed && lighting.sunSoftShadows ? kSoftShadows : 0u) |
+                 (lighting.fog ? kFog : 0u) | (points << kPointLightShift);
+    d.bound = Bindings();
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowed ? shadow.depth : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowed ? d.shadow.depth : 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -605,49 +645,117 @@ void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLightin
     glCullFace(GL_BACK);
 }
 
+namespace {
+
+void SetColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+// The camera's matrices and lights, into a program that has not had them yet.
+void SetCameraValues(Program& p, const CameraValues& c, const ShadowTarget& shadow) {
+    const Uniforms& u = p.u;
+    const SceneLighting& lighting = c.lighting;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, c.viewProjection.data());
+    glUniform3f(u.eye, c.eye.x, c.eye.y, c.eye.z);
+    if (u.ambient >= 0) {   // lit
+        SetColor3(u.ambient, lighting.ambient);
+        glUniform1i(u.ambientMode, lighting.ambientMode);
+        SetColor3(u.ambientSky, lighting.ambientSky);
+        SetColor3(u.ambientEquator, lighting.ambientEquator);
+        SetColor3(u.ambientGround, lighting.ambientGround);
+        glUniform3f(u.towardsSun, lighting.towardsSun.x, lighting.towardsSun.y, lighting.towardsSun.z);
+        SetColor3(u.sunColor, lighting.sunColor);
+    }
+    if (const int points = static_cast<int>(c.features >> kPointLightShift); points > 0 && u.pointPosition >= 0) {
+        float positions[3 * Light::kMaxPointLights] = {}, colours[3 * Light::kMaxPointLights] = {};
+        float ranges[Light::kMaxPointLights] = {};
+        for (int i = 0; i < points; ++i) {
+            const SceneLighting::Point& l = lighting.points[static_cast<std::size_t>(i)];
+            positions[3 * i] = l.position.x;
+            positions[3 * i + 1] = l.position.y;
+            positions[3 * i + 2] = l.position.z;
+            colours[3 * i] = l.color.r;
+            colours[3 * i + 1] = l.color.g;
+            colours[3 * i + 2] = l.color.b;
+            ranges[i] = l.range;
+        }
+        glUniform3fv(u.pointPosition, points, positions);
+        glUniform3fv(u.pointColor, points, colours);
+        glUniform1fv(u.pointRange, points, ranges);
+    }
+    if (u.shadowMatrix >= 0) {
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.matrix.data());
+        glUniform1f(u.shadowStrength, lighting.sunShadowStrength);
+        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+        glUniform1f(u.shadowFadeStart, shadow.fadeStart);
+        glUniform1f(u.shadowFadeEnd, shadow.fadeEnd);
+    }
+    if (u.fogColor >= 0) {
+        SetColor3(u.fogColor, lighting.fogColor);
+        glUniform1f(u.fogStart, lighting.fogStart);
+        glUniform1f(u.fogEnd, lighting.fogEnd);
+    }
+    p.camera = c.serial;
+}
+
+}  // namespace
+
 void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
                     const MaterialPropertyBlock& properties) {
     const GpuMesh* gpu = Uploaded(mesh, subMesh);
     if (!gpu) return;
     Device& d = D();
-    DrawCache& cache = d.cache;
-    const Uniforms& u = d.u;
     const ShaderPropertySet& block = properties.values();
     const ShaderPropertySet& own = material.values();
-
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, matrix.data());
-    float normal[9];
-    NormalMatrix(matrix, normal);
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
     auto vector = [&](int id, Vector4 fallback) {
         const Vector4* v = Lookup(block.vectors, own.vectors, id);
         return v ? *v : fallback;
     };
-    SetIfChanged(u.color, vector(kColorId, Vector4::one()), cache.color);
-    SetIfChanged(u.mainTexSt, vector(kMainTexStId, Vector4(1.0f, 1.0f, 0.0f, 0.0f)), cache.st);
-    const Ref<Texture2D>* slot = Lookup(block.textures, own.textures, kMainTexId);
-    Texture2D* texture = slot ? slot->Get() : nullptr;
-    SetIfChanged(u.hasTexture, texture ? 1 : 0, cache.hasTexture);
-    if (texture) {
-        const GLuint id = TextureFor(*texture);
-        if (id != cache.texture) {
-            cache.texture = id;
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, id);
-        }
-    }
-    SetIfChanged(u.lit, material.isUnlit() ? 0 : 1, cache.lit);
     auto scalar = [&](int id, float fallback) {
         const float* v = Lookup(block.floats, own.floats, id);
         return !v || !std::isfinite(*v) ? fallback : *v;
     };
-    SetIfChanged(u.specular, scalar(kSpecularId, 0.0f), cache.specular);
-    SetIfChanged(u.glossiness, scalar(kGlossinessId, 0.5f), cache.glossiness);
-    SetIfChanged(u.rim, scalar(kRimId, 0.0f), cache.rim);
+    const Ref<Texture2D>* slot = Lookup(block.textures, own.textures, kMainTexId);
+    Texture2D* texture = slot ? slot->Get() : nullptr;
+    const bool lit = !material.isUnlit();
+    const float specular = scalar(kSpecularId, 0.0f), rim = scalar(kRimId, 0.0f);
+    // Unlit surfaces take only the fog from the camera.
+    const unsigned features =
+        (lit ? (d.camera.features | kLit | (specular != 0.0f ? kSpecular : 0u) | (rim != 0.0f ? kRim : 0u))
+             : (d.camera.features & kFog)) |
+        (texture ? kTextured : 0u);
+    Program* program = ProgramFor(features);
+    if (!program) return;
+    Bindings& bound = d.bound;
+    if (program->id != bound.program) {
+        bound.program = program->id;
+        glUseProgram(program->id);
+    }
+    if (program->camera != d.camera.serial) SetCameraValues(*program, d.camera, d.shadow);
+
+    const Uniforms& u = program->u;
+    MaterialValues& values = program->values;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, matrix.data());
+    float normal[9];
+    NormalMatrix(matrix, normal);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    SetIfChanged(u.color, vector(kColorId, Vector4::one()), values.color);
+    SetIfChanged(u.mainTexSt, vector(kMainTexStId, Vector4(1.0f, 1.0f, 0.0f, 0.0f)), values.st);
+    if (texture) {
+        const GLuint id = TextureFor(*texture);
+        if (id != bound.texture) {
+            bound.texture = id;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, id);
+        }
+    }
+    if (features & kSpecular) {
+        SetIfChanged(u.specular, specular, values.specular);
+        SetIfChanged(u.glossiness, scalar(kGlossinessId, 0.5f), values.glossiness);
+    }
+    if (features & kRim) SetIfChanged(u.rim, rim, values.rim);
 
     const int blended = material.renderQueue() > Material::kLastOpaqueQueue ? 1 : 0;
-    if (blended != cache.blended) {
-        cache.blended = blended;
+    if (blended != bound.blended) {
+        bound.blended = blended;
         if (blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -657,32 +765,18 @@ void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, cons
             glDepthMask(GL_TRUE);
         }
     }
-    if (const GLenum front = FrontFaceFor(matrix); front != cache.frontFace) {
-        cache.frontFace = front;
+    if (const GLenum front = FrontFaceFor(matrix); front != bound.frontFace) {
+        bound.frontFace = front;
         glFrontFace(front);
     }
-    if (gpu->vao != cache.vao) {
-        cache.vao = gpu->vao;
+    if (gpu->vao != bound.vao) {
+        bound.vao = gpu->vao;
         glBindVertexArray(gpu->vao);
     }
     DrawSubMesh(*gpu, subMesh);
 }
 
-void GlDevice::ResumeDraws() {
-    Device& d = D();
-    glUseProgram(d.program);
-    const DrawCache& old = d.cache;
-    DrawCache cache;
-    // The uniforms stay with the program; the bindings may not have.
-    cache.color = old.color;
-    cache.st = old.st;
-    cache.hasTexture = old.hasTexture;
-    cache.lit = old.lit;
-    cache.specular = old.specular;
-    cache.glossiness = old.glossiness;
-    cache.rim = old.rim;
-    d.cache = cache;
-}
+void GlDevice::ResumeDraws() { D().bound = Bindings(); }
 
 void GlDevice::EndFrame() {
     Device& d = D();
@@ -722,7 +816,8 @@ void GlDevice::ReleaseAll() {
     for (auto& [id, mesh] : d.meshes) DeleteMesh(mesh);
     for (auto& [id, texture] : d.textures)
         if (texture.id) glDeleteTextures(1, &texture.id);
-    if (d.program) glDeleteProgram(d.program);
+    for (auto& [features, program] : d.programs)
+        if (program.id) glDeleteProgram(program.id);
     DeleteShadowTarget(d.shadow);
     d = Device();
 }

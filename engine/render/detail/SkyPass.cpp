@@ -32,23 +32,27 @@ FrameRecord<SkyDraw>& R() {
 const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 // One triangle over the whole viewport, no vertex data, at the far plane:
-// depth-tested, it covers only what no mesh drew over.
+// depth-tested, it covers only what no mesh drew over. The view ray is
+// linear across the screen (the view has no translation), so each corner's
+// ray, turned back by the sky's rotation, is interpolated and only
+// normalised per pixel.
 const char* const kVertexShader = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-// The view ray through the pixel, turned back by the sky's rotation about y,
-// picks the colour: a gradient by height, or an equirectangular panorama.
-const char* const kFragmentShader = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform float uRotation;
-uniform int uPanorama;
+// The ray picks the colour: a gradient by height, or (PANORAMA) an
+// equirectangular panorama. Two programs rather than a branch: the software
+// rasteriser runs both sides of a branch for every pixel.
+const char* const kFragmentShader = R"(
+in vec3 vRay;
 uniform sampler2D uTexture;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
@@ -58,28 +62,28 @@ uniform float uExponent;
 uniform float uExposure;
 out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float c = cos(uRotation), s = sin(uRotation);
-    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    vec3 colour;
-    if (uPanorama != 0) {
-        vec2 uv = vec2(atan(r.x, r.z) / 6.28318531 + 0.5, asin(clamp(r.y, -1.0, 1.0)) / 3.14159265 + 0.5);
-        colour = texture(uTexture, uv).rgb;
-    } else if (r.y >= 0.0) {
-        colour = mix(uHorizon.rgb, uTop.rgb, pow(r.y, uExponent));
-    } else {
-        colour = mix(uHorizon.rgb, uBottom.rgb, pow(-r.y, uExponent));
-    }
+    vec3 r = normalize(vRay);
+#if PANORAMA
+    vec2 uv = vec2(atan(r.x, r.z) / 6.28318531 + 0.5, asin(clamp(r.y, -1.0, 1.0)) / 3.14159265 + 0.5);
+    vec3 colour = texture(uTexture, uv).rgb;
+#else
+    float t = abs(r.y);
+    if (uExponent != 1.0) t = pow(t, uExponent);
+    vec3 colour = mix(uHorizon.rgb, r.y >= 0.0 ? uTop.rgb : uBottom.rgb, t);
+#endif
     fragColor = vec4(colour * uTint.rgb * uExposure, 1.0);
 }
 )";
 
-struct State {
-    GLuint program = 0, vao = 0;
-    GLint inverseViewProjection = -1, rotation = -1, panorama = -1, texture = -1;
+struct SkyProgram {
+    GLuint id = 0;
+    GLint inverseViewProjection = -1, texture = -1;
     GLint top = -1, horizon = -1, bottom = -1, tint = -1, exponent = -1, exposure = -1;
+};
+
+struct State {
+    GLuint program = 0, vao = 0;   // program: the gradient's, kept in `gradient` too
+    SkyProgram gradient, panorama;
     bool failed = false;
 };
 
@@ -88,24 +92,34 @@ State& S() {
     return *state;
 }
 
-bool Build(State& s) {
+bool BuildOne(bool panorama, SkyProgram& p) {
     std::string error;
-    s.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
-    if (!s.program) {
+    const std::string fragment = std::string("#version 330 core\n#define PANORAMA ") + (panorama ? "1" : "0") + kFragmentShader;
+    p.id = BuildGlProgram(kVertexShader, fragment.c_str(), error);
+    if (!p.id) {
         Debug::LogError("RenderSettings: the sky shader does not build; cameras clear to their colour: " + error);
         return false;
     }
-    auto at = [&](const char* name) { return glGetUniformLocation(s.program, name); };
-    s.inverseViewProjection = at("uInverseViewProjection");
-    s.rotation = at("uRotation");
-    s.panorama = at("uPanorama");
-    s.texture = at("uTexture");
-    s.top = at("uTop");
-    s.horizon = at("uHorizon");
-    s.bottom = at("uBottom");
-    s.tint = at("uTint");
-    s.exponent = at("uExponent");
-    s.exposure = at("uExposure");
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.inverseViewProjection = at("uInverseViewProjection");
+    p.texture = at("uTexture");
+    p.top = at("uTop");
+    p.horizon = at("uHorizon");
+    p.bottom = at("uBottom");
+    p.tint = at("uTint");
+    p.exponent = at("uExponent");
+    p.exposure = at("uExposure");
+    return true;
+}
+
+bool Build(State& s) {
+    if (!BuildOne(false, s.gradient)) return false;
+    if (!BuildOne(true, s.panorama)) {
+        glDeleteProgram(s.gradient.id);
+        s.gradient = SkyProgram();
+        return false;
+    }
+    s.program = s.gradient.id;
     // Core profile draws only with a vertex array bound, even an empty one.
     glGenVertexArrays(1, &s.vao);
     return true;
@@ -142,24 +156,32 @@ void DrawSky(const Camera& camera, const SkyDraw& sky) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(s.program);
+    Texture2D* texture = sky.panorama.Get();
+    const SkyProgram& p = texture ? s.panorama : s.gradient;
+    glUseProgram(p.id);
     // The view without its translation: only the ray's direction matters.
     Matrix4x4 view = camera.worldToCameraMatrix();
     view(0, 3) = view(1, 3) = view(2, 3) = 0.0f;
-    const Matrix4x4 inverse = (camera.projectionMatrix() * view).inverse();
-    glUniformMatrix4fv(s.inverseViewProjection, 1, GL_FALSE, inverse.data());
-    glUniform1f(s.rotation, sky.rotationDegrees * Mathf::Deg2Rad);
-    Texture2D* panorama = sky.panorama.Get();
-    glUniform1i(s.panorama, panorama ? 1 : 0);
-    glUniform1i(s.texture, 0);
+    // Clip space to world directions, turned back by the sky's rotation
+    // about y.
+    const float angle = sky.rotationDegrees * Mathf::Deg2Rad;
+    const float c = std::cos(angle), sn = std::sin(angle);
+    Matrix4x4 turn = Matrix4x4::identity();
+    turn(0, 0) = c;
+    turn(0, 2) = -sn;
+    turn(2, 0) = sn;
+    turn(2, 2) = c;
+    const Matrix4x4 inverse = turn * (camera.projectionMatrix() * view).inverse();
+    glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, inverse.data());
+    glUniform1i(p.texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    if (panorama) GlTextureCache::Bind(*panorama);
-    SetColor(s.top, sky.top);
-    SetColor(s.horizon, sky.horizon);
-    SetColor(s.bottom, sky.bottom);
-    SetColor(s.tint, sky.tint);
-    glUniform1f(s.exponent, sky.exponent);
-    glUniform1f(s.exposure, sky.exposure);
+    if (texture) GlTextureCache::Bind(*texture);
+    SetColor(p.top, sky.top);
+    SetColor(p.horizon, sky.horizon);
+    SetColor(p.bottom, sky.bottom);
+    SetColor(p.tint, sky.tint);
+    glUniform1f(p.exponent, sky.exponent);
+    glUniform1f(p.exposure, sky.exposure);
     glBindVertexArray(s.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
