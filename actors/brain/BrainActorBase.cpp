@@ -80,6 +80,11 @@ BrainActorBase::BrainActorBase() {
 
 BrainActorBase::~BrainActorBase() = default;
 
+void BrainActorBase::_pAllegiance(PelkoActor::eAllegiance allegiance) {
+    _allegiance = allegiance;
+    ActorLogicBase::PerceivedStateChanged();
+}
+
 void BrainActorBase::BindOwner(ActorLogicBase& owner, const DataBlueprints::DataBlueprint* brainBlueprint) {
     _ownerActor = &owner;
     _blueprint = brainBlueprint;

@@ -69,7 +69,9 @@ public:
     virtual float _pSpeedNormalised() const;
     bool _pHasTargetValid() const override;
     PelkoActor::eAllegiance _pAllegiance() const override { return _allegiance; }
-    virtual void _pAllegiance(PelkoActor::eAllegiance allegiance) { _allegiance = allegiance; }
+    /// An override calls this one: perception reads allegiances once a frame
+    /// unless told of a change.
+    virtual void _pAllegiance(PelkoActor::eAllegiance allegiance);
     /// The owner exists and updating is on.
     virtual bool _pShouldUpdate() const;
     virtual void _pShouldUpdate(bool shouldUpdate) { _shouldUpdate = shouldUpdate; }

@@ -18,6 +18,7 @@ struct Registry {
     bool actorListDirty = false;
     bool hasIds = false;
     std::vector<std::int32_t> actorsIds;
+    std::vector<kiln::Ref<ActorLogicBase>> actorsLogic;   // index for index with actorsIds
     std::map<std::int32_t, kiln::Ref<ActorLogicBase>> actorsDict;
 };
 
@@ -54,16 +55,28 @@ void ActorDataBase::Reflect(kiln::TypeBuilder<ActorDataBase>& type) {
 
 ActorDataBase::ActorDataBase() { _idActor = -1; }
 
-const std::vector<std::int32_t>& ActorDataBase::_pActorIds() {
+namespace {
+
+Registry& RegistryWithLists() {
     Registry& r = TheRegistry();
     if (r.actorListDirty || !r.hasIds) {
         r.actorListDirty = false;
         r.hasIds = true;
         r.actorsIds.clear();
-        for (const auto& entry : r.actorsDict) r.actorsIds.push_back(entry.first);
+        r.actorsLogic.clear();
+        for (const auto& [id, logic] : r.actorsDict) {
+            r.actorsIds.push_back(id);
+            r.actorsLogic.push_back(logic);
+        }
     }
-    return r.actorsIds;
+    return r;
 }
+
+}  // namespace
+
+const std::vector<std::int32_t>& ActorDataBase::_pActorIds() { return RegistryWithLists().actorsIds; }
+
+const std::vector<kiln::Ref<ActorLogicBase>>& ActorDataBase::_pActorLogics() { return RegistryWithLists().actorsLogic; }
 
 const std::map<std::int32_t, kiln::Ref<ActorLogicBase>>& ActorDataBase::_pActorDict() { return TheRegistry().actorsDict; }
 

@@ -62,6 +62,9 @@ public:
     /// The registered ids in ascending order, rebuilt only after a change.
     /// Valid until the next registration or removal; do not change it.
     static const std::vector<std::int32_t>& _pActorIds();
+    /// The logic components of _pActorIds(), index for index (a walk over
+    /// every actor without a lookup per id); the same validity.
+    static const std::vector<kiln::Ref<ActorLogicBase>>& _pActorLogics();
     /// id -> logic component (absent when the actor's object has none).
     static const std::map<std::int32_t, kiln::Ref<ActorLogicBase>>& _pActorDict();
 

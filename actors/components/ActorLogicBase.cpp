@@ -72,14 +72,23 @@ IActorSquad* ActorLogicBase::Squad() const { return dynamic_cast<IActorSquad*>(_
 
 // ---- State -----------------------------------------------------------------------
 
+void ActorLogicBase::RefreshPerceivedState(std::int64_t frame) const {
+    _perceivedState.aliveAndTargetable = _pIsAlive() && _pIsTargetable();
+    _perceivedState.allegiance = _pAllegiance();
+    _perceivedFrame = frame;
+    _perceivedEpoch = _perceivedEpochAll;
+}
+
 void ActorLogicBase::_pIsAlive(bool alive) {
     _alive = alive;
+    PerceivedStateChanged();
     if (ActorDataBase* data = Data()) data->SetFlag(eFlagsActorBase::IS_ALIVE, alive);
     if (!alive) _timeAlive = 0.0f;
 }
 
 void ActorLogicBase::_pIsInUse(bool inUse) {
     _inUse = inUse;
+    PerceivedStateChanged();
     if (ActorDataBase* data = Data()) data->SetFlag(eFlagsActorBase::IN_USE, inUse);
 }
 
@@ -190,6 +199,7 @@ void ActorLogicBase::CreateBrain() {
 void ActorLogicBase::CreateBrainForActorTypeClass() {
     _brainInterface = nullptr;
     _brain.reset();
+    PerceivedStateChanged();
     const ActorDataBase* data = Data();
     const DataBlueprints::DataBlueprint* blueprint = data ? data->_pBlueprint() : nullptr;
     if (!blueprint) return;
@@ -214,6 +224,7 @@ void ActorLogicBase::CreateBrainForActorTypeClass() {
     }
     _brain = std::move(object);
     _brainInterface = brain;
+    PerceivedStateChanged();
     _brainInterface->BindOwner(*this, brainBlueprint);
 }
 

@@ -164,6 +164,26 @@ public:
     /// destroyed (at the end of the frame).
     void ReturnActor();
 
+    /// What perception memories ask of an actor for each of their entries
+    /// every frame, read from the virtual properties at most once a frame:
+    /// taken again in the next frame, and at once after any actor's alive,
+    /// in-use, brain or allegiance setter ran (PerceivedStateChanged).
+    struct PerceivedState {
+        bool aliveAndTargetable = false;   // _pIsAlive() && _pIsTargetable()
+        eAllegiance allegiance = eAllegiance::NEUTRAL;
+    };
+    /// `frame` is kiln::Time::frameCount(), read once by a caller that asks
+    /// many actors.
+    const PerceivedState& _pPerceivedState(std::int64_t frame) const {
+        if (_perceivedFrame != frame || _perceivedEpoch != _perceivedEpochAll) RefreshPerceivedState(frame);
+        return _perceivedState;
+    }
+    /// Makes every actor's PerceivedState be read again before its next use.
+    /// A kind of actor whose _pIsAlive, _pIsTargetable or _pAllegiance answer
+    /// changes other than through those setters calls it, or perception sees
+    /// the change only from the next frame on.
+    static void PerceivedStateChanged() { ++_perceivedEpochAll; }
+
     /// Raised when any actor dies, before the actor's own event.
     static kiln::Event<std::int32_t>& _OnActorDeathAny();
     kiln::Event<std::int32_t> _OnActorDeathThis;
@@ -193,6 +213,7 @@ protected:
 
 private:
     void CreateBrain();
+    void RefreshPerceivedState(std::int64_t frame) const;
     /// Checks "_initialSquad", or fills it from the data blueprint.
     void ResolveInitialSquad();
 
@@ -214,6 +235,12 @@ private:
     float _healthCurrent = 0.0f;
     bool _alive = true;
     bool _inUse = true;
+    // The perception cache: valid for one frame and one epoch. The epoch is
+    // class-wide and only ever grows, so a new world needs no reset.
+    inline static std::uint32_t _perceivedEpochAll = 0;
+    mutable std::int64_t _perceivedFrame = -1;
+    mutable std::uint32_t _perceivedEpoch = 0;
+    mutable PerceivedState _perceivedState;
 };
 
 }  // namespace PelkoActor

@@ -155,10 +155,9 @@ void KnowledgeSystemBase::Shutdown() {
 
 // ---- sensing ---------------------------------------------------------------------------
 
-bool KnowledgeSystemBase::IsHostileTo(const ActorLogicBase& actor, eAllegiance ownerSide) {
-    if (!actor._pIsAlive() || !actor._pIsTargetable()) return false;
-    const eAllegiance side = actor._pAllegiance();
-    return side != eAllegiance::NEUTRAL && side != ownerSide;
+bool KnowledgeSystemBase::IsHostileTo(const ActorLogicBase& actor, eAllegiance ownerSide, std::int64_t frame) {
+    const ActorLogicBase::PerceivedState& state = actor._pPerceivedState(frame);
+    return state.aliveAndTargetable && state.allegiance != eAllegiance::NEUTRAL && state.allegiance != ownerSide;
 }
 
 void KnowledgeSystemBase::FindNewKnowledge() {
@@ -169,12 +168,16 @@ void KnowledgeSystemBase::FindNewKnowledge() {
     const kiln::Vector3 ownerAim = owner->_pTargetPos();
     const kiln::Vector3 ownerPos = owner->_pPosition();
     const eAllegiance ownerSide = brain->_pAllegiance();
-    // By index, with the size read each time: project scoring may register actors.
-    for (std::size_t i = 0; i < ActorDataBase::_pActorIds().size(); ++i) {
-        const std::int32_t id = ActorDataBase::_pActorIds()[i];
-        ActorLogicBase* actor = nullptr;
-        if (!ActorDataBase::FindActor(id, actor) || id == ownerId) continue;
-        if (!actor->_pBrain() || actor->_pIsChild() || !IsHostileTo(*actor, ownerSide)) continue;
+    const std::int64_t frame = kiln::Time::frameCount();
+    // By index, and the lists taken again after scoring: project scoring may
+    // register actors (new ids are higher, so they come later in the walk).
+    const std::vector<std::int32_t>* ids = &ActorDataBase::_pActorIds();
+    const std::vector<kiln::Ref<ActorLogicBase>>* logics = &ActorDataBase::_pActorLogics();
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+        const std::int32_t id = (*ids)[i];
+        ActorLogicBase* actor = (*logics)[i].Get();
+        if (!actor || id == ownerId) continue;
+        if (!actor->_pBrain() || actor->_pIsChild() || !IsHostileTo(*actor, ownerSide, frame)) continue;
         const bool isPlayer = actor->_pIsPlayer();
         if (isPlayer && !(actor->_pIsInCameraViewPart() && owner->_pIsInCameraViewPart())) continue;
         const float distanceSqrd = (actor->_pTargetPos() - ownerAim).sqrMagnitude();
@@ -199,6 +202,8 @@ void KnowledgeSystemBase::FindNewKnowledge() {
         knowledge->_direction = (knowledge->_position - ownerPos).normalized();
         ScoreKnowledge(*knowledge);
         AddKnowledge(*knowledge);
+        ids = &ActorDataBase::_pActorIds();
+        logics = &ActorDataBase::_pActorLogics();
     }
 }
 
@@ -210,6 +215,7 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
     if (refresh) _timerUpdateKnowledge = _timeUpdateKnowledgePeriod;
     const float frameTime = kiln::Time::deltaTime();
     const eAllegiance ownerSide = brain->_pAllegiance();
+    const std::int64_t frame = kiln::Time::frameCount();
     for (std::size_t i = _knowledge.size(); i-- > 0;) {
         if (i >= _knowledge.size()) continue;   // the project's test may have dropped entries
         Knowledge& knowledge = *_knowledge[i];
@@ -217,7 +223,7 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
         knowledge._age += frameTime;
         const ActorLogicBase* actor = knowledge._targetActor.Get();
         const bool expired = knowledge._lifeTime != INFINITE && knowledge._age > knowledge._lifeTime;
-        if (!actor || !IsHostileTo(*actor, ownerSide) || expired || !ValidateKnowledgeProject(knowledge)) {
+        if (!actor || !IsHostileTo(*actor, ownerSide, frame) || expired || !ValidateKnowledgeProject(knowledge)) {
             RemoveKnowledge(i);
             continue;
         }
@@ -258,8 +264,16 @@ void KnowledgeSystemBase::IssueBestThreat() {
     BrainActorBase* brain = _brainOwner.Get();
     if (!brain || _isShutDown) return;
     const ActorLogicBase* owner = _actorOwner.Get();
-    if (owner && owner->_pIsMemberOfSquad()) {
-        if (auto* squad = dynamic_cast<PelkoActor::SquadBase*>(owner->_pSquad().Get())) {
+    const kiln::Ref<kiln::Behaviour> held = owner ? owner->_pSquad() : kiln::Ref<kiln::Behaviour>();
+    if (kiln::Behaviour* behaviour = held.Get()) {
+        // Whether the squad is a SquadBase, asked once per squad object: an
+        // instance id never names another object.
+        if (!held.IsSame(_squadSeen)) {
+            _squadSeen = held;
+            _squadSeenIsSquadBase = dynamic_cast<PelkoActor::SquadBase*>(behaviour) != nullptr;
+        }
+        if (_squadSeenIsSquadBase) {
+            auto* squad = static_cast<PelkoActor::SquadBase*>(behaviour);
             brain->_pIdActorBestTarget(squad->IssueBestTargetFromCollection(&_knowledge, owner->_pIdActor()));
             return;
         }

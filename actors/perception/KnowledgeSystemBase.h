@@ -16,6 +16,10 @@
 
 class BrainActorBase;
 
+namespace kiln {
+class Behaviour;
+}
+
 namespace PelkoActor {
 class ActorLogicBase;
 }
@@ -131,14 +135,16 @@ protected:
     kiln::Ref<BrainActorBase> _brainOwner;
 
 private:
-    /// The actor's entry stays (the registry finds it alive, targetable and
-    /// hostile to the owner's brain).
-    static bool IsHostileTo(const PelkoActor::ActorLogicBase& actor, PelkoActor::eAllegiance ownerSide);
+    /// The actor is alive, targetable and hostile to `ownerSide` (as read
+    /// for `frame`, the current frame count).
+    static bool IsHostileTo(const PelkoActor::ActorLogicBase& actor, PelkoActor::eAllegiance ownerSide, std::int64_t frame);
     bool Refresh(Knowledge& knowledge, const PelkoActor::ActorLogicBase& actor, const PelkoActor::ActorLogicBase& owner);
 
     std::vector<std::unique_ptr<Knowledge>> _entries;   // owns every entry of both lists
     std::vector<Knowledge*> _knowledge;
     std::vector<Knowledge*> _knowledgeUnused;
+    kiln::Ref<kiln::Behaviour> _squadSeen;   // the owner's squad when last asked
+    bool _squadSeenIsSquadBase = false;
     bool _isShutDown = false;
     bool _sortNeeded = false;   // an entry was added or scored since the last sort
 };
