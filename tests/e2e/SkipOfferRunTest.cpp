@@ -9,6 +9,7 @@
 #include "services/ads/adapters/AdSystem_AppLovin.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -73,7 +74,7 @@ Played Play(std::uint32_t seed, bool takeSkipOffers, const AdMediation::AdUnitSc
     ServeAdsThroughTheMediationStandIn(ads);
     auto input = std::make_shared<kiln::ScriptedInputSource>();
     kiln::Input::SetSource(input);
-    TournamentAutoplay* driver = TournamentAutoplay::Begin(1, seed, input, takeSkipOffers);
+    const kiln::Ref<TournamentAutoplay> driver(TournamentAutoplay::Begin(1, seed, input, takeSkipOffers));
 
     Played played;
     kiln::Subscription shown = AdMediation::rewardedEvents().displayed.Subscribe(
@@ -82,9 +83,13 @@ Played Play(std::uint32_t seed, bool takeSkipOffers, const AdMediation::AdUnitSc
         [&] {
             played.secondStageStarted = TournamentManager::_pIsTournamentActive() && TournamentManager::_pStageIndex() == 1 &&
                                         GameController::_pInstance() && GameController::_pInstance()->_pIsRaceStarted();
-            return driver->_pIsDone() || played.secondStageStarted;
+            return !driver || driver->_pIsDone() || played.secondStageStarted;
         },
         kMaxFrames, kFrame);
+    if (!driver) {
+        ADD_FAILURE() << "the autoplay went with its scene";
+        return played;
+    }
     played.done = driver->_pIsDone();
     EXPECT_FALSE(driver->_pFailed());
     played.lines = driver->_pLines();
@@ -124,7 +129,7 @@ TEST(SkipOfferRunTest, ALostStageGoesOnOnlyWhenTheSkipIsTakenAndTheVideoRewarded
         SCOPED_TRACE(c.name);
 #if defined(__SANITIZE_ADDRESS__)
         // About ten times slower there: the two answers a player gives stand for the rest.
-        if (c.goesOn == false && c.take) continue;
+        if (c.take && !c.goesOn) continue;
 #endif
         const Played played = Play(kSeed, c.take, c.ads);
         ASSERT_GE(played.lines.size(), 2u);
