@@ -53,10 +53,14 @@ const char* CommandLine::Usage() {
            "                    whole game is played through its screens, one line per\n"
            "                    stage and per tournament, then the program ends\n"
            "  --tournaments N   with --autoplay: play N tournaments in a row (default 1)\n"
+           "  --skip-offers yes|no\n"
+           "                    with --autoplay: take a lost stage's offer to skip it through\n"
+           "                    a rewarded video, or decline it (default no)\n"
            "  --data-dir DIR    where the preference store and logs live (a writable folder;\n"
            "                    made when missing)\n"
            "  --time-server URL http server whose Date header the game's clock follows\n"
-           "                    (default: none, the device clock)\n"
+           "                    (default: none, the device clock); an autoplayed run asks\n"
+           "                    none and keeps a calendar of its own, so that it repeats\n"
            "  --screenshot FILE write a PNG of the window after the last frame (with --frames N,\n"
            "                    or when the game quits); needs a window: a headless run\n"
            "                    stops at once with an error and exit code 1\n"
@@ -85,6 +89,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 error = "--tournaments takes a whole number of at least 1, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--skip-offers") {
+            const std::string* v = value("--skip-offers");
+            if (!v) return std::nullopt;
+            if (*v != "yes" && *v != "no") {
+                error = "--skip-offers takes yes or no, not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.takeSkipOffers = *v == "yes";
         } else if (a == "--headless") {
             cl.headless = true;
             cl.headlessGiven = true;

@@ -13,6 +13,7 @@ struct CommandLine {
     bool help = false;
     bool autoplay = false;          // a bot drives the player's racer (with --scene STAGE: one stage)
     int tournaments = 1;            // with --autoplay and no stage scene: tournaments played in a row
+    bool takeSkipOffers = false;    // with --autoplay: a lost stage's skip offer is taken (--skip-offers yes)
     long long frames = -1;          // -1: until the game quits
     std::uint32_t seed = 0;
     std::string dataDir;            // checked: an existing writable folder or one that could be made

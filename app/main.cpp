@@ -3,6 +3,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/core/FindObjects.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/platform/notifications/LocalNotifications.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/Window.h"
@@ -42,6 +45,26 @@ bool HasDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return (x && *x) || (wayland && *wayland) || (driver && *driver);
+}
+
+// An autoplayed run repeats only when nothing outside it decides how its
+// frames go. Its dates come from a calendar of its own, a fixed start moving
+// with the run's simulated clock (ad pacing, sessions, notifications), and
+// no time server is asked: the answer would end the boot's network-time job
+// on a frame the network chose, and every race after it would start at
+// another moment of the physics steps.
+void KeepTheRunsOwnCalendar(const CommandLine& options) {
+    using namespace std::chrono;
+    const auto start = sys_days{year{2026} / January / 1}.time_since_epoch() + hours{12};
+    kiln::DeviceClock::Pin(kiln::DeviceClock::UtcTime{start});
+    kiln::platform::LocalNotifications::SetDeviceTime(static_cast<double>(duration_cast<seconds>(start).count()));
+    if (!options.timeServer.empty())
+        kiln::Debug::LogWarning("hatdash: --time-server is not asked in an autoplayed run: it keeps its own calendar so that it repeats");
+}
+
+// The scene's own time server is left alone the same way (see above).
+void ForgetTimeServers() {
+    for (PelkoEngine::InternetTime* clock : kiln::FindObjectsOfType<PelkoEngine::InternetTime>(true)) clock->_timeServerUrl.clear();
 }
 
 }  // namespace
@@ -90,13 +113,15 @@ int main(int argc, char** argv) {
     kiln::Gizmos::SetEnabled(false);
     // Nobody reads what a headless run would have drawn.
     if (headless) kiln::FrameRenderer::SetHeadlessRecord(false);
-    if (!options.timeServer.empty()) PelkoEngine::InternetTime::OverrideServerUrl(options.timeServer);
 
     // Every message of the run goes to the log file, from before the boot
     // scene loads to the end.
     kiln::GameObject* logWriter = kiln::GameObject::Create("DebugLogSerializer");
     kiln::DontDestroyOnLoad(logWriter);
     logWriter->AddComponent<DebugLogSerializer>();
+
+    if (options.autoplay) KeepTheRunsOwnCalendar(options);
+    else if (!options.timeServer.empty()) PelkoEngine::InternetTime::OverrideServerUrl(options.timeServer);
 
     // Tournament stages load behind the loading screen.
     ScreenHelper::InstallAsTournamentStageLoader();
@@ -121,7 +146,7 @@ int main(int argc, char** argv) {
     if (tournamentRun) {
         auto scripted = std::make_shared<kiln::ScriptedInputSource>();
         kiln::Input::SetSource(scripted);
-        TournamentAutoplay::Begin(options.tournaments, options.seed, scripted);
+        TournamentAutoplay::Begin(options.tournaments, options.seed, scripted, options.takeSkipOffers);
     }
     if (stageRun) {
         if (!StageAutoplay::Begin(options.scene, options.autoplay, options.seed)) {
@@ -135,6 +160,8 @@ int main(int argc, char** argv) {
         kiln::Window::Close();
         return 1;
     }
+    // Loaded outside a frame: its objects exist, and no start-up job has begun.
+    if (options.autoplay) ForgetTimeServers();
 
     // Headless frames run on a simulated 60 Hz clock so a seeded run repeats
     // exactly; a window runs on the wall clock.

@@ -68,4 +68,6 @@ void ShiftForTest(Ticks delta) {
 
 void UseHostClock() { Pinned().reset(); }
 
+void Pin(UtcTime utc, Ticks utcOffset) { SetForTest(utc, utcOffset); }
+
 }  // namespace kiln::DeviceClock

@@ -34,6 +34,9 @@ LocalTime ToLocal(UtcTime utc);
 /// Pins the clock: it reads `utc` now and advances with real time from here;
 /// the local zone has the fixed offset `utcOffset`.
 void SetForTest(UtcTime utc, Ticks utcOffset = Ticks::zero());
+/// The same pin for a run that must repeat (a seeded autoplayed game): its
+/// dates then follow the run's own clock, not the host's.
+void Pin(UtcTime utc, Ticks utcOffset = Ticks::zero());
 /// Moves a pinned clock by `delta`, as a user changing the device's clock would.
 void ShiftForTest(Ticks delta);
 /// Back to the host's clock and zone.

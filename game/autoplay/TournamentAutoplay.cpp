@@ -56,12 +56,14 @@ bool IsShown(ScreenBase& screen, const std::string& path) {
 
 }  // namespace
 
-TournamentAutoplay* TournamentAutoplay::Begin(int tournaments, std::uint32_t seed, std::shared_ptr<kiln::ScriptedInputSource> input) {
+TournamentAutoplay* TournamentAutoplay::Begin(int tournaments, std::uint32_t seed, std::shared_ptr<kiln::ScriptedInputSource> input,
+                                             bool takeSkipOffers) {
     kiln::GameObject* object = kiln::GameObject::Create(OBJECT_NAME);
     kiln::DontDestroyOnLoad(object);
     TournamentAutoplay* driver = object->AddComponent<TournamentAutoplay>();
     driver->_tournamentsWanted = std::max(1, tournaments);
     driver->_seed = seed;
+    driver->_takeSkipOffers = takeSkipOffers;
     driver->_input = std::move(input);
     Instance() = kiln::Ref<TournamentAutoplay>(driver);
     driver->Print(ProfileLine());
@@ -125,7 +127,8 @@ void TournamentAutoplay::Step() {
     } else if (name == "ScreenTournamentSelect") {
         PressNextTournament();
     } else if (name == "ScreenInGame") {
-        if (IsShown(*screen, "SafeArea/SkipLevel")) Press(name, "SafeArea/SkipLevel/Card/BtnNo");
+        if (IsShown(*screen, "SafeArea/SkipLevel"))
+            Press(name, _takeSkipOffers ? "SafeArea/SkipLevel/Card/BtnYes" : "SafeArea/SkipLevel/Card/BtnNo");
         else if (IsShown(*screen, "SafeArea/Invade")) Press(name, "SafeArea/Invade/Card/BtnNo");
     } else if (name == "ScreenResults") {
         if (IsShown(*screen, "SafeArea/Unlocked")) Press(name, "SafeArea/Unlocked/BtnEquip");

@@ -30,8 +30,10 @@ class ScriptedInputSource;
 ///    into its tournament without a press;
 ///  - tournament select: the next tournament in list order after the last one
 ///    played (entries outside the list's view are skipped);
-///  - in the race: nothing; a skip or replay offer after a lost stage is
-///    declined;
+///  - in the race: nothing; after a lost stage the skip offer is taken (Yes,
+///    then the rewarded video plays) when `takeSkipOffers` is set, else
+///    declined; the final stage's replay offer is always declined, so every
+///    tournament ends;
 ///  - results: Wear it on an unlock panel, Continue on the offer; the lucky
 ///    dip is closed.
 /// It prints one stage line per race (StageAutoplay::Result::ToLine) and one
@@ -53,7 +55,8 @@ public:
     static constexpr float SETTLE_SECONDS = 0.4f;   // a screen is pressed only after it has been current this long
 
     /// A kept object running the driver, pressing through `input`.
-    static TournamentAutoplay* Begin(int tournaments, std::uint32_t seed, std::shared_ptr<kiln::ScriptedInputSource> input);
+    static TournamentAutoplay* Begin(int tournaments, std::uint32_t seed, std::shared_ptr<kiln::ScriptedInputSource> input,
+                                     bool takeSkipOffers = false);
     static TournamentAutoplay* _pInstance();
 
     bool _pIsDone() const { return _done; }
@@ -80,6 +83,7 @@ private:
     int _tournamentsWanted = 1;
     int _tournamentsPlayed = 0;
     std::uint32_t _seed = 0;
+    bool _takeSkipOffers = false;
     bool _done = false;
     bool _failed = false;
     std::vector<std::string> _lines;

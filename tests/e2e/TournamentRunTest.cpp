@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,13 +96,49 @@ TEST(TournamentRunTest, ANewProfileGoesStraightIntoBallmageddonAndTheProfileOutl
     ExpectOneTournament(second, "WallDash");
 }
 
-TEST(TournamentRunTest, BadTournamentCountsAreRefused) {
+// The same seed plays the same game in two processes, boot to podium. Taking
+// every skip offer carries the player through all five stages whatever the
+// races do (each rewarded video answers at once with the no-ads adapter),
+// the final's outcome and the podium included. The second run is also told
+// of a time server that does not answer: an autoplayed run asks none, as its
+// answer would end the boot on a frame of the network's choosing.
+TEST(TournamentRunTest, ASeededTournamentToItsPodiumRepeatsInTwoProcesses) {
+#if defined(__SANITIZE_ADDRESS__)
+    // About ten times slower there: the tournament ends at its first lost
+    // stage, still through the podium, the results and back.
+    const std::string offers = "--skip-offers no";
+#else
+    const std::string offers = "--skip-offers yes";
+#endif
+    TempDirectory a;
+    TempDirectory b;
+    const RunResult one = Autoplay(a, "--seed 7 " + offers);
+    const RunResult two = Autoplay(b, "--seed 7 " + offers + " --time-server http://127.0.0.1:9/");
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    ASSERT_EQ(two.exitCode, 0) << two.output;
+    ExpectOneTournament(one, "Ballmageddon");
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(Fields(LinesStartingWith(one.output, "tournament ")[0]).at("reached"), "5/5");
+#endif
+    EXPECT_EQ(LinesStartingWith(one.output, "profile "), LinesStartingWith(two.output, "profile "));
+    EXPECT_EQ(LinesStartingWith(one.output, "stage "), LinesStartingWith(two.output, "stage "));
+    EXPECT_EQ(LinesStartingWith(one.output, "tournament "), LinesStartingWith(two.output, "tournament "));
+    EXPECT_EQ(Occurrences(two.output, "[InternetTime] GetInternetTime: Error"), 0) << two.output;
+}
+
+TEST(TournamentRunTest, BadTournamentCountsAndOfferAnswersAreRefused) {
     TempDirectory data;
-    for (const char* count : {"0", "-2", "many"}) {
-        SCOPED_TRACE(count);
-        const RunResult run = Autoplay(data, std::string("--tournaments ") + count);
+    const std::pair<std::string, std::string> cases[] = {
+        {"--tournaments 0", "--tournaments takes a whole number of at least 1"},
+        {"--tournaments -2", "--tournaments takes a whole number of at least 1"},
+        {"--tournaments many", "--tournaments takes a whole number of at least 1"},
+        {"--skip-offers maybe", "--skip-offers takes yes or no, not 'maybe'"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = Autoplay(data, arguments);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.output.find("--tournaments takes a whole number of at least 1"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(error), std::string::npos) << run.output;
     }
 }
 
