@@ -3,7 +3,9 @@
 // every step (ground probe, MoveRotation of the foot, motor speed), on a
 // walled 200 m course with 20 kinematic obstacles moved every step.
 // 3,000 fixed steps through Engine::RunFrame(0.02). Counters split the wall
-// time into Bullet's own stepSimulation and everything else.
+// time into Bullet's (its stepSimulation and the time inside its ray tests)
+// and the engine's (everything else: sync, write-back, contacts, the query
+// side around the ray tests, the frame loop and the racers' own code).
 #include "engine/core/Behaviour.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -216,9 +218,10 @@ void BM_RaceMinute(benchmark::State& state) {
         state.counters["sync_writeback_contacts_ms"] =
             (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) * 1e3;
         state.counters["queries"] = static_cast<double>(stats.queries);
-        state.counters["query_ms"] = stats.querySeconds * 1e3;
-        state.counters["bullet_share_pct"] = 100.0 * stats.simulationSeconds / wall;
-        state.counters["engine_share_pct"] = 100.0 * (wall - stats.simulationSeconds) / wall;
+        state.counters["query_bullet_ms"] = stats.querySeconds * 1e3;
+        const double bullet = stats.simulationSeconds + stats.querySeconds;
+        state.counters["bullet_share_pct"] = 100.0 * bullet / wall;
+        state.counters["engine_share_pct"] = 100.0 * (wall - bullet) / wall;
         state.counters["us_per_step"] = wall * 1e6 / kSteps;
         state.counters["grounded_pct"] = 100.0 * grounded / (static_cast<double>(kRacers) * stats.steps);
         state.counters["fastest_foot_mps"] = lead;

@@ -1,11 +1,15 @@
 // A whole 16-racer stage, headless: Ballmageddon's first stage autoplayed
 // from the grid (the scene load and its nav mesh build included) through the
 // race to the settlement at scene close, on the program's simulated 60 Hz
-// clock. Counters: simulated seconds per wall second, Bullet's share of the
-// wall time (its own step plus the ray and sweep queries), and the process's
-// peak resident memory. Set up as the program's headless run is (no draw
-// record, no gizmos). Detour's share is not counted here: profile the
-// program's run (perf record on hatdash --autoplay --scene ...) for it.
+// clock. Counters: simulated seconds per wall second; Bullet's share of the
+// wall time (its own step plus the time inside its ray, sweep and contact
+// tests) and the rest (outside_bullet_pct: the engine, the game and Detour);
+// engine_physics_pct, the engine's own bookkeeping around the step (sync,
+// write-back, contact tracking and dispatch, not the game's contact calls);
+// and the process's peak resident memory. Set up as the program's headless
+// run is (no draw record, no gizmos). Detour's share and the engine's share
+// outside physics are not split here: profile the program's run (perf record
+// on hatdash --autoplay --scene ...) for them.
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
@@ -78,6 +82,9 @@ void BM_AutoplayedStage(benchmark::State& state) {
         state.counters["wall_ms"] = wall * 1e3;
         state.counters["sim_per_wall"] = simulated / wall;
         state.counters["bullet_share_pct"] = 100.0 * bullet / wall;
+        state.counters["outside_bullet_pct"] = 100.0 * (wall - bullet) / wall;
+        state.counters["engine_physics_pct"] =
+            100.0 * (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) / wall;
         state.counters["physics_steps"] = static_cast<double>(stats.steps);
         state.counters["peak_rss_mb"] = PeakRssMegabytes();
         if (ran) state.SetLabel(done->_pResult()->ToLine());

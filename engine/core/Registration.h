@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -31,7 +32,21 @@ private:
     TypeInfo& _info;
 };
 
+class Behaviour;
+
 namespace detail {
+
+// The class a hook's member pointer belongs to: Behaviour unless overridden.
+template <class M>
+struct HookOwner;
+template <class C, class R, class... A>
+struct HookOwner<R (C::*)(A...)> {
+    using type = C;
+};
+template <class M>
+constexpr std::uint32_t HookBit(std::uint32_t bit) {
+    return std::is_same_v<typename HookOwner<M>::type, Behaviour> ? 0u : bit;
+}
 
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& builder) { T::Reflect(builder); };
@@ -46,6 +61,16 @@ const TypeInfo& RegisterType() {
         TypeBuilder<T> builder(info);
         T::Reflect(builder);
     }
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        namespace H = OverriddenHook;
+        info.SetOverriddenHooks(HookBit<decltype(&T::OnTriggerEnter)>(H::TriggerEnter) |
+                                HookBit<decltype(&T::OnTriggerStay)>(H::TriggerStay) |
+                                HookBit<decltype(&T::OnTriggerExit)>(H::TriggerExit) |
+                                HookBit<decltype(&T::OnCollisionEnter)>(H::CollisionEnter) |
+                                HookBit<decltype(&T::OnCollisionStay)>(H::CollisionStay) |
+                                HookBit<decltype(&T::OnCollisionExit)>(H::CollisionExit) |
+                                HookBit<decltype(&T::OnGUI)>(H::OnGUI));
+    }
     return info;
 }
 
@@ -54,12 +79,15 @@ const TypeInfo& RegisterType() {
 
 /// Registers a component or data-asset class with the type registry, once, at
 /// start-up: its short and full name, its base (checked at compile time), a
-/// factory when it is concrete, and the fields its static `Reflect` lists.
+/// factory when it is concrete, the fields its static `Reflect` lists and, for
+/// a behaviour, which contact and GUI hooks it overrides (the registering
+/// template is a friend, to see overrides declared protected or private).
 /// Put it first in the class body; it leaves the access at private. The base
 /// may be a template instance (commas allowed).
 #define KILN_COMPONENT(Type, ...)                                                          \
 public:                                                                                    \
     using Super = __VA_ARGS__;                                                             \
+    friend const ::kiln::TypeInfo& ::kiln::detail::RegisterType<Type, __VA_ARGS__>();     \
     static const ::kiln::TypeInfo& StaticType() {                                          \
         static const ::kiln::TypeInfo& kilnType = ::kiln::detail::RegisterType<Type, __VA_ARGS__>(); \
         return kilnType;                                                                   \

@@ -20,6 +20,7 @@ Transform::~Transform() = default;
 
 void Transform::Invalidate() {
     _hasChanged = true;
+    ++_poseVersion;
     if (_worldDirty) return;   // everything below is already dirty
     _worldDirty = true;
     for (Transform* child : _children) child->Invalidate();
@@ -82,6 +83,12 @@ Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
 void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    if (!_parent) {  // a root: both are local values, one invalidation
+        _localPosition = position;
+        _localRotation = rotation.normalized();
+        Invalidate();
+        return;
+    }
     SetPosition(position);
     SetRotation(rotation);
 }

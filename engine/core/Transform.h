@@ -5,6 +5,7 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,16 @@ public:
     bool hasChanged() const { return _hasChanged; }
     void SetHasChanged(bool changed) { _hasChanged = changed; }
 
+    /// For engine systems that mirror the pose (physics): a count that grows
+    /// whenever the world pose may have changed, by a change here or above.
+    /// Reading it brings the world cache up to date, so that a later change
+    /// anywhere above counts again; a reader that keeps the value it read and
+    /// compares it next time sees every move since, at the cost of a compare.
+    std::uint32_t poseVersion() const {
+        if (_parent) UpdateWorld();
+        return _poseVersion;
+    }
+
     static void Reflect(TypeBuilder<Transform>& type);
 
 private:
@@ -106,6 +117,7 @@ private:
     mutable Quaternion _worldRotation = Quaternion::identity();
     mutable bool _worldDirty = true;
     bool _hasChanged = true;
+    std::uint32_t _poseVersion = 1;
 };
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -79,6 +80,18 @@ struct FieldInfo {
     std::type_index cppType = typeid(void);
 };
 
+/// Behaviour hooks a registered type overrides (TypeInfo::overriddenHooks):
+/// the engine calls the contact and GUI hooks only on types that have them.
+namespace OverriddenHook {
+constexpr std::uint32_t TriggerEnter = 1u << 0;
+constexpr std::uint32_t TriggerStay = 1u << 1;
+constexpr std::uint32_t TriggerExit = 1u << 2;
+constexpr std::uint32_t CollisionEnter = 1u << 3;
+constexpr std::uint32_t CollisionStay = 1u << 4;
+constexpr std::uint32_t CollisionExit = 1u << 5;
+constexpr std::uint32_t OnGUI = 1u << 6;
+}  // namespace OverriddenHook
+
 /// The registered description of a class: names, base, factory and fields.
 /// Types register once, from KILN_COMPONENT; the registry is read-only after
 /// start-up and lookups are safe at any time.
@@ -106,8 +119,13 @@ public:
     /// The field of this type or a base; nullptr when none has that name.
     const FieldInfo* FindField(std::string_view name) const;
 
+    /// OverriddenHook bits of the hooks this type or a base between it and
+    /// Behaviour overrides; 0 for types that are no behaviours.
+    std::uint32_t overriddenHooks() const { return _overriddenHooks; }
+
     // Registration (KILN_COMPONENT and TypeBuilder only).
     void SetFactory(std::function<std::unique_ptr<Object>()> factory) { _factory = std::move(factory); }
+    void SetOverriddenHooks(std::uint32_t hooks) { _overriddenHooks = hooks; }
     void AddField(FieldInfo field) { _fields.push_back(std::move(field)); }
 
 private:
@@ -117,6 +135,7 @@ private:
     std::type_index _cppType;
     std::function<std::unique_ptr<Object>()> _factory;
     std::vector<FieldInfo> _fields;
+    std::uint32_t _overriddenHooks = 0;
 };
 
 /// Lookup of registered types.

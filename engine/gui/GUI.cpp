@@ -47,8 +47,14 @@ Color contentColor() { return C().contentColor; }
 void SetContentColor(Color value) { C().contentColor = value; }
 int depth() { return C().depth; }
 void SetDepth(int value) { C().depth = value; }
-GUISkin& skin() { return C().skin; }
-void SetSkin(const GUISkin& value) { C().skin = value; }
+GUISkin& skin() {
+    C().skinTouched = true;  // may be changed through the reference
+    return C().skin;
+}
+void SetSkin(const GUISkin& value) {
+    C().skinTouched = true;
+    C().skin = value;
+}
 bool isInGuiPass() { return C().inPass(); }
 const std::vector<DrawnText>& LastPassTexts() { return C().lastPassTexts(); }
 

@@ -38,11 +38,14 @@ void Collider::SetCenter(Vector3 center) {
     ShapeChanged();
 }
 
-void Collider::ShapeChanged() { detail::PhysicsWorld::Get().MarkStructureChanged(); }
+void Collider::ShapeChanged() { detail::PhysicsWorld::Get().MarkColliderChanged(*this); }
 
 PhysicMaterial* Collider::sharedMaterial() const { return _material.Get(); }
 
-void Collider::SetSharedMaterial(PhysicMaterial* material) { _material = material; }
+void Collider::SetSharedMaterial(PhysicMaterial* material) {
+    _material = material;
+    ShapeChanged();
+}
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(true); }
 

@@ -12,6 +12,10 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
+namespace detail {
+struct CollisionAccess;
+}
+
 /// One point of a contact, seen from the collider that receives the call.
 struct ContactPoint {
     Vector3 point;            // world, between the two surfaces
@@ -51,6 +55,7 @@ public:
     Vector3 impulse() const { return _impulse; }
 
 private:
+    friend struct detail::CollisionAccess;  // the contact dispatch refills one Collision
     Ref<Collider> _collider;
     Ref<Rigidbody> _rigidbody;
     std::vector<ContactPoint> _contacts;

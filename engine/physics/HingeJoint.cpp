@@ -36,9 +36,15 @@ float RelativeSpin(const btHingeConstraint& h) {
     return (h.getRigidBodyA().getAngularVelocity() - h.getRigidBodyB().getAngularVelocity()).dot(WorldAxis(h));
 }
 
+// Keeps both bodies from falling asleep. A body already awake with no rest
+// time counted needs nothing (activate would write the same state).
+void WakeBody(btRigidBody& body) {
+    if (body.getActivationState() != ACTIVE_TAG || body.getDeactivationTime() != btScalar(0)) body.activate(true);
+}
+
 void Wake(btHingeConstraint& h) {
-    h.getRigidBodyA().activate(true);
-    h.getRigidBodyB().activate(true);
+    WakeBody(h.getRigidBodyA());
+    WakeBody(h.getRigidBodyB());
 }
 
 }  // namespace
@@ -53,17 +59,24 @@ void HingeJoint::Reflect(TypeBuilder<HingeJoint>& type) {
 }
 
 std::unique_ptr<btTypedConstraint> HingeJoint::CreateConstraint(const detail::JointFrames& frames) {
+    _sent = Sent();  // a new constraint has none of the settings yet
     return std::make_unique<btHingeConstraint>(*frames.a, *frames.b, frames.frameA, frames.frameB, false);
 }
 
 void HingeJoint::PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
     auto& h = static_cast<btHingeConstraint&>(constraint);
+    // The library keeps what it is given: send the limit and the motor only
+    // when they differ from what was sent last.
+    float low = 1.0f, high = -1.0f;  // low above high: free
     if (_useLimits) {
-        const float low = std::clamp(std::min(_limits.min, _limits.max), -180.0f, 180.0f);
-        const float high = std::clamp(std::max(_limits.min, _limits.max), -180.0f, 180.0f);
-        h.setLimit(low * Mathf::Deg2Rad, high * Mathf::Deg2Rad);
-    } else {
-        h.setLimit(1.0f, -1.0f);  // low above high: free
+        low = std::clamp(std::min(_limits.min, _limits.max), -180.0f, 180.0f) * Mathf::Deg2Rad;
+        high = std::clamp(std::max(_limits.min, _limits.max), -180.0f, 180.0f) * Mathf::Deg2Rad;
+    }
+    if (!_sent.limit || low != _sent.low || high != _sent.high) {
+        h.setLimit(low, high);
+        _sent.limit = true;
+        _sent.low = low;
+        _sent.high = high;
     }
     if (_useMotor) {
         const float target = _motor.targetVelocity * Mathf::Deg2Rad;
@@ -74,10 +87,18 @@ void HingeJoint::PrepareStep(btTypedConstraint& constraint, float stepSeconds) {
             const float spin = RelativeSpin(h);
             drive = target >= 0.0f ? spin < target : spin > target;  // only ever speeds the joint up
         }
-        h.enableAngularMotor(drive, target, maxImpulse);
+        if (!_sent.motor || drive != _sent.drive || target != _sent.target || maxImpulse != _sent.maxImpulse) {
+            h.enableAngularMotor(drive, target, maxImpulse);
+            _sent.motor = true;
+            _sent.drive = drive;
+            _sent.target = target;
+            _sent.maxImpulse = maxImpulse;
+        }
         if (target != 0.0f) Wake(h);
-    } else {
+    } else if (!_sent.motor || _sent.drive) {
         h.enableMotor(false);
+        _sent.motor = true;
+        _sent.drive = false;
     }
     if (_useSpring) {
         const float error = _spring.targetPosition * Mathf::Deg2Rad - h.getHingeAngle();

@@ -74,6 +74,17 @@ private:
     JointLimits _limits;
     bool _useSpring = false;
     JointSpring _spring;
+    // What the constraint was last given (PrepareStep sends only changes).
+    struct Sent {
+        bool limit = false;
+        float low = 0.0f;
+        float high = 0.0f;
+        bool motor = false;
+        bool drive = false;
+        float target = 0.0f;
+        float maxImpulse = 0.0f;
+    };
+    Sent _sent;
 };
 
 }  // namespace kiln

@@ -27,11 +27,20 @@ void PhysicMaterial::Reflect(TypeBuilder<PhysicMaterial>& type) {
         .Field("bounceCombine", &PhysicMaterial::_bounceCombine);
 }
 
-void PhysicMaterial::SetDynamicFriction(float value) { _dynamicFriction = ClampOr(value, 0.0f, 10.0f, kDefaultFriction); }
+void PhysicMaterial::SetDynamicFriction(float value) {
+    _dynamicFriction = ClampOr(value, 0.0f, 10.0f, kDefaultFriction);
+    ++_generation;
+}
 
-void PhysicMaterial::SetStaticFriction(float value) { _staticFriction = ClampOr(value, 0.0f, 10.0f, kDefaultFriction); }
+void PhysicMaterial::SetStaticFriction(float value) {
+    _staticFriction = ClampOr(value, 0.0f, 10.0f, kDefaultFriction);
+    ++_generation;
+}
 
-void PhysicMaterial::SetBounciness(float value) { _bounciness = ClampOr(value, 0.0f, 1.0f, 0.0f); }
+void PhysicMaterial::SetBounciness(float value) {
+    _bounciness = ClampOr(value, 0.0f, 1.0f, 0.0f);
+    ++_generation;
+}
 
 float PhysicMaterial::Combine(float a, PhysicMaterialCombine modeA, float b, PhysicMaterialCombine modeB) {
     switch (std::max(modeA, modeB)) {

@@ -3,6 +3,8 @@
 #include "engine/core/Registration.h"
 #include "engine/resources/ScriptableObject.h"
 
+#include <cstdint>
+
 namespace kiln {
 
 /// How the values of the two materials of a contact are combined. When the
@@ -29,7 +31,8 @@ class PhysicMaterial final : public ScriptableObject {
     KILN_COMPONENT(PhysicMaterial, kiln::ScriptableObject);
 
 public:
-    PhysicMaterial() = default;
+    PhysicMaterial() { ++_generation; }
+    ~PhysicMaterial() override { ++_generation; }
 
     /// Coefficients are clamped to [0, 10] on the way in; bounciness to [0, 1].
     float dynamicFriction() const { return _dynamicFriction; }
@@ -40,9 +43,15 @@ public:
     float bounciness() const { return _bounciness; }
     void SetBounciness(float value);
     PhysicMaterialCombine frictionCombine() const { return _frictionCombine; }
-    void SetFrictionCombine(PhysicMaterialCombine mode) { _frictionCombine = mode; }
+    void SetFrictionCombine(PhysicMaterialCombine mode) {
+        _frictionCombine = mode;
+        ++_generation;
+    }
     PhysicMaterialCombine bounceCombine() const { return _bounceCombine; }
-    void SetBounceCombine(PhysicMaterialCombine mode) { _bounceCombine = mode; }
+    void SetBounceCombine(PhysicMaterialCombine mode) {
+        _bounceCombine = mode;
+        ++_generation;
+    }
 
     static constexpr float kDefaultFriction = 0.6f;
 
@@ -52,7 +61,12 @@ public:
 
     static void Reflect(TypeBuilder<PhysicMaterial>& type);
 
+    /// Grows whenever any material is made, changed through a setter or
+    /// destroyed: the physics world refreshes its surfaces only then.
+    static std::uint32_t generation() { return _generation; }
+
 private:
+    inline static std::uint32_t _generation = 0;
     float _dynamicFriction = kDefaultFriction;
     float _staticFriction = kDefaultFriction;
     float _bounciness = 0.0f;

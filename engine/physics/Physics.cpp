@@ -49,21 +49,18 @@ QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
     return f;
 }
 
-// Adds the query's time to the world's statistics.
-class QueryTimer {
-public:
-    QueryTimer() : _start(std::chrono::steady_clock::now()) {}
-    ~QueryTimer() {
-        detail::PhysicsStats& stats = PhysicsWorld::Get().mutableStats();
-        ++stats.queries;
-        stats.querySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
-    }
-    QueryTimer(const QueryTimer&) = delete;
-    QueryTimer& operator=(const QueryTimer&) = delete;
+// Counts the query, and the time spent inside the library's own query call
+// (`call`), to the world's statistics: the engine's side of a query (sync,
+// filter set-up, hit conversion) stays outside that time.
+template <class F>
+void LibraryQuery(F&& call) {
+    detail::PhysicsStats& stats = PhysicsWorld::Get().mutableStats();
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    stats.querySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-private:
-    std::chrono::steady_clock::time_point _start;
-};
+void CountQuery() { ++PhysicsWorld::Get().mutableStats().queries; }
 
 // The world ready for a query, or nullptr when there is nothing to hit.
 btDiscreteDynamicsWorld* QueryWorld() {
@@ -122,16 +119,16 @@ public:
             hits.push_back({c, r.m_hitFraction, normal});
             return m_closestHitFraction;  // keep looking
         }
-        if (hits.empty())
-            hits.push_back({c, r.m_hitFraction, normal});
-        else if (r.m_hitFraction < hits[0].fraction)
-            hits[0] = {c, r.m_hitFraction, normal};
+        if (!hasNearest || r.m_hitFraction < nearest.fraction) nearest = {c, r.m_hitFraction, normal};
+        hasNearest = true;
         m_collisionObject = r.m_collisionObject;
-        m_closestHitFraction = hits[0].fraction;
+        m_closestHitFraction = nearest.fraction;
         return m_closestHitFraction;
     }
 
-    std::vector<Hit> hits;
+    std::vector<Hit> hits;  // every hit (all)
+    Hit nearest{};          // the nearest hit (not all): no list to allocate
+    bool hasNearest = false;
     btVector3 from{0, 0, 0};
 
 private:
@@ -265,7 +262,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& outHit, float maxDistance, int
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-    const QueryTimer timer;
+    CountQuery();
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length)) return false;
@@ -273,9 +270,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
     if (!world || length == 0.0f) return false;
     RayCallback callback(MakeFilter(layerMask, triggers), false);
     callback.from = ToBt(origin);
-    world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
-    if (callback.hits.empty()) return false;
-    const RayCallback::Hit& h = callback.hits[0];
+    LibraryQuery([&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
+    if (!callback.hasNearest) return false;
+    const RayCallback::Hit& h = callback.nearest;
     const float distance = h.fraction * length;
     outHit = MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance);
     return true;
@@ -283,7 +280,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
-    const QueryTimer timer;
+    CountQuery();
     std::vector<RaycastHit> result;
     Vector3 unit;
     float length;
@@ -292,7 +289,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
     if (!world || length == 0.0f) return result;
     RayCallback callback(MakeFilter(layerMask, triggers), true);
     callback.from = ToBt(origin);
-    world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
+    LibraryQuery([&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
     // The nearest hit of each collider; ties keep creation order.
     std::sort(callback.hits.begin(), callback.hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->seq < b.collider->seq;
@@ -309,7 +306,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
                          QueryTriggerInteraction triggers) {
-    const QueryTimer timer;
+    CountQuery();
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length) || !(radius > 0.0f)) return false;
@@ -319,7 +316,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     SweepCallback callback(MakeFilter(layerMask, triggers));
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
-    world->convexSweepTest(&ball, from, to, callback);
+    LibraryQuery([&] { world->convexSweepTest(&ball, from, to, callback); });
     if (!callback.collider) return false;
     const float distance = callback.m_closestHitFraction * length;
     outHit = MakeHit(*callback.collider, FromBt(callback.point), FromBt(callback.normal), distance);
@@ -327,7 +324,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    const QueryTimer timer;
+    CountQuery();
     std::vector<Collider*> result;
     if (!(radius >= 0.0f) || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         return result;
@@ -338,7 +335,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
     probe.setCollisionShape(&ball);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
     OverlapCallback callback(MakeFilter(layerMask, triggers), &probe);
-    world->contactTest(&probe, callback);
+    LibraryQuery([&] { world->contactTest(&probe, callback); });
     std::sort(callback.found.begin(), callback.found.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->seq < b->seq; });
     for (ColliderRecord* c : callback.found) result.push_back(c->collider);

@@ -159,6 +159,7 @@ void ObjectStore::UnregisterBehaviour(Behaviour& b) {
 }
 
 void ObjectStore::RegisterComponent(Component& c) {
+    ++_componentGeneration;
     _componentSlots[c.GetInstanceID()] = _components.size();
     _components.push_back(&c);
 }
@@ -166,6 +167,7 @@ void ObjectStore::RegisterComponent(Component& c) {
 void ObjectStore::UnregisterComponent(Component& c) {
     auto it = _componentSlots.find(c.GetInstanceID());
     if (it == _componentSlots.end()) return;
+    ++_componentGeneration;
     _components[it->second] = nullptr;
     _componentSlots.erase(it);
 }

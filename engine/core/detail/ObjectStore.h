@@ -74,6 +74,9 @@ public:
     }
     void RegisterComponent(Component& component);
     void UnregisterComponent(Component& component);
+    /// Grows whenever a component is made or destroyed: callers that cache
+    /// components of objects compare it to know their cache still holds.
+    std::uint64_t componentGeneration() const { return _componentGeneration; }
 
     std::size_t behaviourCount() const { return _behaviourCount; }
 
@@ -87,6 +90,7 @@ private:
     std::size_t _behaviourCount = 0;
     std::vector<Component*> _components;      // holes are nullptr
     std::unordered_map<InstanceID, std::size_t> _componentSlots;
+    std::uint64_t _componentGeneration = 1;
     std::vector<InstanceID> _pendingStarts;
     std::multimap<double, InstanceID> _destroyQueue;
     friend struct kiln::ObjectAccess;

@@ -86,6 +86,7 @@ void GuiContext::Reset() {
     color = backgroundColor = contentColor = Color::white();
     depth = 0;
     skin = GUISkin::Default();
+    skinTouched = false;
     layoutGroups.clear();
     lastLayout.clear();
     thisLayout.clear();
@@ -137,26 +138,17 @@ void GuiContext::RunPass() {
 }
 
 void GuiContext::BeginPass() {
-    EnsureImGui();
     if (_frameOpen) ImGui::EndFrame();   // a previous pass stopped half-way
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
+    _frameOpen = false;
     if (!Window::isOpen() && _rendererReady) _rendererStale = true;
-    if (Window::isOpen()) {
-        EnsureRenderer();
-        if (Window::width() > 0 && Window::drawableWidth() > 0)
-            io.DisplayFramebufferScale = ImVec2(static_cast<float>(Window::drawableWidth()) / Window::width(),
-                                                static_cast<float>(Window::drawableHeight()) / Window::height());
-        if (_rendererReady) ImGui_ImplOpenGL3_NewFrame();
-    }
-    ImGui::NewFrame();
-    _frameOpen = true;
 
     enabled = true;
     color = backgroundColor = contentColor = Color::white();
     depth = 0;
-    skin = GUISkin::Default();
+    if (skinTouched) {   // the default skin is dear to build: only when it may have changed
+        skin = GUISkin::Default();
+        skinTouched = false;
+    }
     _containers.assign(1, Container{ContainerKind::Root, {}, ScreenRect()});
     _commands.clear();
     _texts.clear();
@@ -218,12 +210,29 @@ void GuiContext::EndPass() {
     _containers.resize(1);
     layoutGroups.clear();
     if (_mouseUp || !_mouseHeld) _activeControl = 0;
-    FlushDrawing();
     _lastTexts.swap(_texts);
     _texts.clear();
+    if (Window::isOpen() && !_commands.empty()) DrawFrame();
+    _commands.clear();
+}
+
+// One Dear ImGui frame holding what the pass drew, rendered into the window.
+void GuiContext::DrawFrame() {
+    EnsureImGui();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
+    EnsureRenderer();
+    if (Window::width() > 0 && Window::drawableWidth() > 0)
+        io.DisplayFramebufferScale = ImVec2(static_cast<float>(Window::drawableWidth()) / Window::width(),
+                                            static_cast<float>(Window::drawableHeight()) / Window::height());
+    if (_rendererReady) ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    _frameOpen = true;
+    FlushDrawing();
     ImGui::Render();
     _frameOpen = false;
-    if (_rendererReady && Window::isOpen()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (_rendererReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void GuiContext::FlushDrawing() {

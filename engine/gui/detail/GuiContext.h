@@ -54,7 +54,9 @@ class GuiContext {
 public:
     static GuiContext& Get();
 
-    /// The GUI phase: begin the frame, OnGUI on every behaviour, draw.
+    /// The GUI phase: reset the per-pass state, OnGUI on every behaviour,
+    /// draw. Dear ImGui's frame is opened only to draw something into an open
+    /// window: a headless pass, or one in which nothing drew, costs no frame.
     void RunPass();
     bool inPass() const { return _inPass; }
     /// True inside the pass; otherwise logs one error per call name and false.
@@ -99,6 +101,7 @@ public:
     Color contentColor = Color::white();
     int depth = 0;
     GUISkin skin;
+    bool skinTouched = true;  // handed out for change since the last reset to the default
 
     // State of GUILayout.
     std::vector<GuiLayoutGroup> layoutGroups;
@@ -133,6 +136,7 @@ private:
     void EnsureImGui();
     void BeginPass();
     void EndPass();
+    void DrawFrame();
     void EnsureRenderer();
     void ReadInput();
     void FlushDrawing();

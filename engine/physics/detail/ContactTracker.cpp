@@ -5,7 +5,6 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <algorithm>
 #include <tuple>
 
 namespace kiln::detail {
@@ -17,6 +16,12 @@ bool KeyLess(const ContactTracker::Pair& a, const ContactTracker::Pair& b) {
 }
 
 Vector3 VelocityOf(const ColliderRecord& c) { return c.body ? FromBt(c.body->velocityBeforeStep) : Vector3::zero(); }
+
+std::size_t Hash(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
+}
 
 }  // namespace
 
@@ -33,14 +38,111 @@ ColliderRecord* ResolveCollider(const ObjectTag* tag, int part, int index) {
 }
 
 void ContactTracker::Clear() {
+    _slots.clear();
+    _freeSlots.clear();
+    _index.clear();
+    _indexed = 0;
     _points.clear();
-    _previous.clear();
-    _current.clear();
+    _touching.clear();
+    _next.clear();
+    _fresh.clear();
     _samples.clear();
 }
 
-void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
+void ContactTracker::Forget(const ColliderRecord* collider) {
+    for (std::uint32_t s = 0; s < _slots.size(); ++s) {
+        Slot& slot = _slots[s];
+        if (!slot.used || slot.forgotten) continue;
+        if (slot.pair.firstRecord != collider && slot.pair.secondRecord != collider) continue;
+        // Still listed as touching: the next Update drops it without an exit.
+        slot.forgotten = true;
+        RemoveFromIndex(s);
+    }
+}
+
+// ---- The pair table ------------------------------------------------------------
+
+std::size_t ContactTracker::IndexPosition(std::uint64_t seqFirst, std::uint64_t seqSecond) const {
+    const std::size_t mask = _index.size() - 1;
+    std::size_t i = Hash(seqFirst, seqSecond) & mask;
+    while (_index[i] >= 0) {
+        const Pair& p = _slots[static_cast<std::size_t>(_index[i])].pair;
+        if (p.seqFirst == seqFirst && p.seqSecond == seqSecond) return i;
+        i = (i + 1) & mask;
+    }
+    return i;
+}
+
+void ContactTracker::GrowIndex() {
+    std::vector<std::int32_t> old;
+    old.swap(_index);
+    _index.assign(old.empty() ? 64 : old.size() * 2, -1);
+    for (std::int32_t s : old)
+        if (s >= 0) {
+            const Pair& p = _slots[static_cast<std::size_t>(s)].pair;
+            _index[IndexPosition(p.seqFirst, p.seqSecond)] = s;
+        }
+}
+
+std::uint32_t ContactTracker::FindOrAdd(const ColliderRecord& first, const ColliderRecord& second) {
+    if ((_indexed + 1) * 2 > _index.size()) GrowIndex();
+    const std::size_t at = IndexPosition(first.seq, second.seq);
+    if (_index[at] >= 0) return static_cast<std::uint32_t>(_index[at]);
+    std::uint32_t s;
+    if (!_freeSlots.empty()) {
+        s = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        s = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[s];
+    slot = Slot();
+    slot.used = true;
+    slot.fresh = true;
+    slot.pair.seqFirst = first.seq;
+    slot.pair.seqSecond = second.seq;
+    _index[at] = static_cast<std::int32_t>(s);
+    ++_indexed;
+    _fresh.push_back(s);
+    return s;
+}
+
+// Linear probing with backward-shift deletion: no tombstones.
+void ContactTracker::RemoveFromIndex(std::uint32_t s) {
+    const Pair& p = _slots[s].pair;
+    const std::size_t mask = _index.size() - 1;
+    std::size_t hole = IndexPosition(p.seqFirst, p.seqSecond);
+    if (_index[hole] != static_cast<std::int32_t>(s)) return;
+    _index[hole] = -1;
+    --_indexed;
+    for (std::size_t i = (hole + 1) & mask; _index[i] >= 0; i = (i + 1) & mask) {
+        const Pair& q = _slots[static_cast<std::size_t>(_index[i])].pair;
+        const std::size_t home = Hash(q.seqFirst, q.seqSecond) & mask;
+        // Move it into the hole unless its home lies cyclically in (hole, i].
+        const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (stays) continue;
+        _index[hole] = _index[i];
+        _index[i] = -1;
+        hole = i;
+    }
+}
+
+void ContactTracker::FreeSlot(std::uint32_t s) {
+    Slot& slot = _slots[s];
+    if (!slot.forgotten) RemoveFromIndex(s);
+    slot.used = false;
+    _freeSlots.push_back(s);
+}
+
+// ---- The step --------------------------------------------------------------------
+
+void ContactTracker::Update(btCollisionDispatcher& dispatcher, std::vector<ContactEvent>& outEvents) {
+    ++_step;
     _points.clear();
+    _fresh.clear();
+
+    // Every point to its pair, in the dispatcher's order.
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -55,60 +157,53 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
             ColliderRecord* c1 = ResolveCollider(tag1, cp.m_partId1, cp.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool swapped = c0->seq > c1->seq;
-            const ColliderRecord& first = swapped ? *c1 : *c0;
-            const ColliderRecord& second = swapped ? *c0 : *c1;
-            Point p;
-            p.pair.seqFirst = first.seq;
-            p.pair.seqSecond = second.seq;
-            p.pair.first = first.id;
-            p.pair.second = second.id;
-            p.pair.firstBody = first.body ? first.body->id : 0;
-            p.pair.secondBody = second.body ? second.body->id : 0;
-            p.pair.trigger = first.isTrigger || second.isTrigger;
+            ColliderRecord& first = swapped ? *c1 : *c0;
+            ColliderRecord& second = swapped ? *c0 : *c1;
+            const std::uint32_t s = FindOrAdd(first, second);
+            Slot& slot = _slots[s];
+            if (slot.stamp != _step) {
+                // First point of the pair this step: what the pair is now.
+                slot.previous = slot.pair;
+                slot.stamp = _step;
+                slot.count = 0;
+                slot.fill = 0;
+                Pair& p = slot.pair;
+                p.first = first.id;
+                p.second = second.id;
+                p.firstRecord = &first;
+                p.secondRecord = &second;
+                p.firstBody = first.body ? first.body->id : 0;
+                p.secondBody = second.body ? second.body->id : 0;
+                p.trigger = first.isTrigger || second.isTrigger;
+                p.velocityFirst = VelocityOf(first);
+                p.velocitySecond = VelocityOf(second);
+            }
+            if (slot.pair.trigger) continue;  // triggers report presence only
+            ++slot.count;
+            Point point;
+            point.slot = s;
             // Bullet's normal points from body 1 towards body 0.
             const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
-            p.sample.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
-            p.sample.normal = FromBt(normal);
-            p.sample.separation = cp.getDistance();
-            p.sample.impulse = cp.getAppliedImpulse();
-            p.pair.velocityFirst = VelocityOf(first);
-            p.pair.velocitySecond = VelocityOf(second);
-            _points.push_back(p);
+            point.sample.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
+            point.sample.normal = FromBt(normal);
+            point.sample.separation = cp.getDistance();
+            point.sample.impulse = cp.getAppliedImpulse();
+            _points.push_back(point);
         }
     }
-}
 
-void ContactTracker::Group() {
-    _order.clear();
-    for (std::size_t i = 0; i < _points.size(); ++i)
-        _order.push_back({_points[i].pair.seqFirst, _points[i].pair.seqSecond, static_cast<std::uint32_t>(i)});
-    std::sort(_order.begin(), _order.end(), [](const SortKey& a, const SortKey& b) {
-        return std::tie(a.seqFirst, a.seqSecond, a.point) < std::tie(b.seqFirst, b.seqSecond, b.point);
-    });
-    _current.clear();
-    _samples.clear();
-    for (const SortKey& key : _order) {
-        const Point& p = _points[key.point];
-        if (_current.empty() || KeyLess(_current.back(), p.pair)) {
-            _current.push_back(p.pair);
-            _current.back().sampleBegin = static_cast<std::uint32_t>(_samples.size());
-            _current.back().sampleCount = 0;
-        }
-        Pair& pair = _current.back();
-        if (pair.trigger) continue;  // triggers report presence only
-        _samples.push_back(p.sample);
-        ++pair.sampleCount;
+    // The pairs that began touching, in key order (usually none or a few).
+    for (std::size_t i = 1; i < _fresh.size(); ++i) {
+        const std::uint32_t s = _fresh[i];
+        std::size_t j = i;
+        for (; j > 0 && KeyLess(_slots[s].pair, _slots[_fresh[j - 1]].pair); --j) _fresh[j] = _fresh[j - 1];
+        _fresh[j] = s;
     }
-}
 
-void ContactTracker::Update(btCollisionDispatcher& dispatcher, std::vector<ContactEvent>& outEvents) {
-    Gather(dispatcher);
-    Group();
-
-    // Buckets in call order: exit, enter, stay; triggers before collisions.
-    auto& buckets = _buckets;
-    for (auto& bucket : buckets) bucket.clear();
-    auto emit = [&](ContactPhase phase, const Pair& pair) {
+    // Merge them into the pairs touching before, in key order, emitting the
+    // events. Buckets in call order: exit, enter, stay; triggers first.
+    for (auto& bucket : _buckets) bucket.clear();
+    auto emit = [&](ContactPhase phase, const Pair& pair, const Slot* touching) {
         ContactEvent e;
         e.phase = phase;
         e.trigger = pair.trigger;
@@ -116,35 +211,66 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, std::vector<Conta
         e.second = pair.second;
         e.firstBody = pair.firstBody;
         e.secondBody = pair.secondBody;
-        if (phase != ContactPhase::Exit) {
-            e.sampleBegin = pair.sampleBegin;
-            e.sampleCount = pair.sampleCount;
+        e.firstRecord = pair.firstRecord;
+        e.secondRecord = pair.secondRecord;
+        if (touching) {
+            e.sampleBegin = touching->begin;
+            e.sampleCount = touching->count;
             e.velocityFirst = pair.velocityFirst;
             e.velocitySecond = pair.velocitySecond;
         }
-        buckets[static_cast<int>(phase) * 2 + (pair.trigger ? 0 : 1)].push_back(e);
+        _buckets[static_cast<int>(phase) * 2 + (pair.trigger ? 0 : 1)].push_back(e);
+    };
+    _next.clear();
+    std::uint32_t samples = 0;
+    auto keep = [&](std::uint32_t s) {
+        Slot& slot = _slots[s];
+        slot.begin = samples;
+        samples += slot.count;
+        slot.fresh = false;
+        _next.push_back(s);
     };
     std::size_t i = 0, j = 0;
-    while (i < _previous.size() || j < _current.size()) {
-        if (j == _current.size() || (i < _previous.size() && KeyLess(_previous[i], _current[j]))) {
-            emit(ContactPhase::Exit, _previous[i++]);
-        } else if (i == _previous.size() || KeyLess(_current[j], _previous[i])) {
-            emit(ContactPhase::Enter, _current[j++]);
+    while (i < _touching.size() || j < _fresh.size()) {
+        const bool takeOld =
+            j == _fresh.size() || (i < _touching.size() && KeyLess(_slots[_touching[i]].pair, _slots[_fresh[j]].pair));
+        if (!takeOld) {
+            const std::uint32_t s = _fresh[j++];
+            keep(s);
+            emit(ContactPhase::Enter, _slots[s].pair, &_slots[s]);
+            continue;
+        }
+        const std::uint32_t s = _touching[i++];
+        Slot& slot = _slots[s];
+        if (slot.forgotten) {  // its collider went away: no exit
+            FreeSlot(s);
+            continue;
+        }
+        if (slot.stamp != _step) {
+            emit(ContactPhase::Exit, slot.pair, nullptr);
+            FreeSlot(s);
+            continue;
+        }
+        keep(s);
+        // A pair whose trigger flag flipped ends one kind of contact and starts the other.
+        if (slot.previous.trigger != slot.pair.trigger) {
+            emit(ContactPhase::Exit, slot.previous, nullptr);
+            emit(ContactPhase::Enter, slot.pair, &slot);
         } else {
-            // A pair whose trigger flag flipped ends one kind of contact and starts the other.
-            if (_previous[i].trigger != _current[j].trigger) {
-                emit(ContactPhase::Exit, _previous[i]);
-                emit(ContactPhase::Enter, _current[j]);
-            } else {
-                emit(ContactPhase::Stay, _current[j]);
-            }
-            ++i;
-            ++j;
+            emit(ContactPhase::Stay, slot.pair, &slot);
         }
     }
+    _touching.swap(_next);
+
+    // Each pair's samples together, in the dispatcher's order within the pair.
+    _samples.resize(samples);
+    for (const Point& p : _points) {
+        Slot& slot = _slots[p.slot];
+        _samples[slot.begin + slot.fill++] = p.sample;
+    }
+
     outEvents.clear();
-    for (auto& bucket : buckets) outEvents.insert(outEvents.end(), bucket.begin(), bucket.end());
-    _previous.swap(_current);
+    for (auto& bucket : _buckets) outEvents.insert(outEvents.end(), bucket.begin(), bucket.end());
 }
 
 }  // namespace kiln::detail

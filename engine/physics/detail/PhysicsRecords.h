@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace kiln {
+class Behaviour;
 class Collider;
 class GameObject;
 class Joint;
@@ -26,6 +27,24 @@ namespace kiln::detail {
 
 struct BodyRecord;
 struct ColliderRecord;
+
+/// One behaviour that may hear about a collider's contacts, with the
+/// OverriddenHook bits of its type.
+struct ContactTarget {
+    InstanceID id = 0;
+    Behaviour* behaviour = nullptr;  // valid while the component generation it was taken in holds
+    std::uint32_t hooks = 0;
+};
+
+/// A collider's contact targets (the behaviours on its object, then on its
+/// body's object), kept until a component comes or goes or the collider
+/// moves to another body.
+struct ContactTargets {
+    std::uint64_t generation = 0;  // ObjectStore::componentGeneration() when taken
+    const BodyRecord* body = nullptr;
+    std::uint32_t hooks = 0;  // every target's hooks together
+    std::vector<ContactTarget> targets;
+};
 
 /// Surface values a contact combines (PhysicMaterial, or the defaults).
 struct SurfaceValues {
@@ -57,6 +76,15 @@ struct ColliderRecord {
     Transform* transform = nullptr;
     std::uint64_t seq = 0;  // creation order: the order of pairs and results
 
+    // What the last Sync saw, so an unchanged collider costs a few compares.
+    bool dirty = true;                     // a setter ran since (Collider::ShapeChanged)
+    Vector3 describedScale;                // world scale the shape was last described for
+    bool describedOnDynamicBody = false;   // whether it then rode a dynamic body
+    std::uint32_t materialGeneration = 0;  // PhysicMaterial::generation() at the last surface refresh
+    std::uint32_t seenPose = 0;            // own object: transform's poseVersion at the last pose check
+    std::uint32_t seenOffsetPose = 0;      // body child on another object: its and the body's poseVersion
+    std::uint32_t seenOffsetBodyPose = 0;
+
     // The shape as built.
     ShapeDesc desc;
     bool shapeTried = false;  // desc holds the last attempt, good or bad
@@ -86,6 +114,7 @@ struct ColliderRecord {
     Quaternion lastRotation;
     bool reportedBadMesh = false;
     bool reportedConcaveOnDynamic = false;
+    ContactTargets contactTargets;
 };
 
 struct BodyRecord {
@@ -110,6 +139,7 @@ struct BodyRecord {
     bool simulatedBefore = false;  // has a pose and velocity worth keeping
     Vector3 lastPosition;          // transform pose last applied or written
     Quaternion lastRotation;
+    std::uint32_t seenPose = 0;  // transform's poseVersion when lastPosition/lastRotation were taken
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vector3 movePosition;
@@ -141,6 +171,8 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     BodyRecord* own = nullptr;         // the body on the joint's object, as resolved
+    BodyRecord* connected = nullptr;   // the connected body's record, as resolved
+    bool connectedSet = false;         // the connected body was alive at that resolve
     std::uint64_t bodyGeneration = 0;  // world's body generation at that resolve
     bool inWorld = false;
     bool dirty = true;

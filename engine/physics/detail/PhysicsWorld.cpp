@@ -139,6 +139,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     ColliderRecord* c = collider._record;
     if (!c) return;
+    _contacts.Forget(c);  // its pairs end without calls
     Unplace(*c);
     c->object.reset();
     c->shape.reset();
@@ -250,6 +251,7 @@ void PhysicsWorld::Reset() {
     }
     for (auto& c : _colliders) {
         if (c->inWorld && _world) _world->removeCollisionObject(c->object.get());
+        c->dirty = true;
         c->inWorld = false;
         c->object.reset();
         c->shape.reset();
@@ -389,19 +391,31 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
         return;
     }
     ResolveAttachment(c);
-    ShapeDesc desc;
-    col.DescribeShape(desc);
     const bool onDynamicBody = c.body && !c.body->body->_isKinematic && !col._isTrigger;
-    if (desc.kind == ShapeKind::TriangleMesh && onDynamicBody) {
-        if (!c.reportedConcaveOnDynamic)
-            Debug::LogError("MeshCollider of " + go->ToString() +
-                                ": a non-convex mesh cannot move with a dynamic body; using its convex hull",
-                            &col);
-        c.reportedConcaveOnDynamic = true;
-        desc.kind = ShapeKind::ConvexMesh;
+    // The shape depends on the collider's own settings (which mark it) and
+    // on its world scale: describe it again only when one of them changed.
+    const Vector3 scale = c.transform->lossyScale();
+    const bool describe =
+        c.dirty || !c.shapeTried || !scale.IsExactlyEqual(c.describedScale) || onDynamicBody != c.describedOnDynamicBody;
+    ShapeDesc desc;
+    bool shapeChanged = false;
+    if (describe) {
+        col.DescribeShape(desc);
+        if (desc.kind == ShapeKind::TriangleMesh && onDynamicBody) {
+            if (!c.reportedConcaveOnDynamic)
+                Debug::LogError("MeshCollider of " + go->ToString() +
+                                    ": a non-convex mesh cannot move with a dynamic body; using its convex hull",
+                                &col);
+            c.reportedConcaveOnDynamic = true;
+            desc.kind = ShapeKind::ConvexMesh;
+        }
+        shapeChanged = !c.shapeTried || !desc.SameAs(c.desc);
+        c.describedScale = scale;
+        c.describedOnDynamicBody = onDynamicBody;
     }
+    const bool refreshSurface = c.dirty || c.materialGeneration != PhysicMaterial::generation();
+    c.dirty = false;
     const Placement wanted = c.body && !col._isTrigger ? Placement::BodyChild : Placement::OwnObject;
-    const bool shapeChanged = !c.shapeTried || !desc.SameAs(c.desc);
     const bool collides = !c.body || c.body->body->_detectCollisions;
     const bool followerChanged = wanted == Placement::OwnObject && c.placement == Placement::OwnObject &&
                                  (c.tag.body != c.body || c.tag.collides != collides);
@@ -426,13 +440,18 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
         }
         return;
     }
-    RefreshSurface(c);
+    if (refreshSurface) RefreshSurface(c);
     if (c.placement != Placement::BodyChild || c.body->dirty) return;
     GameObject* bodyObject = OwnerOf(*c.body->body);
     if (bodyObject == go) return;  // its offset is in the shape description
     // A collider on a child object: rebuild the body when the child moved on it.
     const Transform& bt = bodyObject->transform();
     const Transform& ct = go->transform();
+    const std::uint32_t childPose = ct.poseVersion();
+    const std::uint32_t bodyPose = bt.poseVersion();
+    if (childPose == c.seenOffsetPose && bodyPose == c.seenOffsetBodyPose) return;
+    c.seenOffsetPose = childPose;
+    c.seenOffsetBodyPose = bodyPose;
     const Quaternion inverse = Quaternion::Inverse(bt.rotation());
     const Vector3 offset = inverse * (ct.position() + ct.rotation() * c.desc.center - bt.position());
     const Quaternion turn = inverse * ct.rotation();
@@ -441,6 +460,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
 }
 
 void PhysicsWorld::RefreshSurface(ColliderRecord& c) {
+    c.materialGeneration = PhysicMaterial::generation();
     const SurfaceValues s = SurfaceOf(*c.collider);
     c.tag.surface = s;
     if (c.placement == Placement::BodyChild && c.body && !c.body->children.empty() && c.body->children[0] == &c)
@@ -504,6 +524,9 @@ void PhysicsWorld::Unplace(ColliderRecord& c) {
 void PhysicsWorld::SyncColliderPose(ColliderRecord& c) {
     if (c.placement != Placement::OwnObject || !c.inWorld) return;
     const Transform& t = *c.transform;
+    const std::uint32_t version = t.poseVersion();
+    if (version == c.seenPose) return;  // not moved since the last look
+    c.seenPose = version;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     if (p.IsExactlyEqual(c.lastPosition) && SameRotation(q, c.lastRotation)) return;
@@ -677,6 +700,9 @@ void PhysicsWorld::AddBodyToWorld(BodyRecord& b) {
 void PhysicsWorld::SyncBodyPose(BodyRecord& b) {
     if (!b.inWorld) return;
     const Transform& t = *b.transform;
+    const std::uint32_t version = t.poseVersion();
+    if (version == b.seenPose) return;  // not moved since the last look
+    b.seenPose = version;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     if (p.IsExactlyEqual(b.lastPosition) && SameRotation(q, b.lastRotation)) return;
@@ -695,9 +721,11 @@ void PhysicsWorld::WriteBack(BodyRecord& b) {
     const btTransform pose = b.rb->getCenterOfMassTransform() * b.frameInverse;
     Transform& t = *b.transform;
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    // Keep what the transform made of it, so the next sync sees no move.
+    // Keep what the transform made of it (for a root: the values as stored),
+    // and its version, so the next sync skips this body without a compare.
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();
+    b.seenPose = t.poseVersion();
 }
 
 btRigidBody* PhysicsWorld::Simulated(Rigidbody& body) {
@@ -766,6 +794,11 @@ void PhysicsWorld::SuspendJointsOf(BodyRecord& b) {
         if (j->a == &b || j->b == &b) RemoveConstraint(*j);
 }
 
+void PhysicsWorld::MarkColliderChanged(Collider& collider) {
+    if (ColliderRecord* c = collider._record) c->dirty = true;
+    _structureChanged = true;
+}
+
 void PhysicsWorld::MarkJointChanged(Joint& joint) {
     if (JointRecord* j = joint._record) j->dirty = true;
 }
@@ -776,14 +809,19 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
     Joint& joint = *j.joint;
     GameObject* go = OwnerOf(joint);
     if (!go || j.broken) return;
-    if (j.bodyGeneration != _bodyGeneration) {
+    // Bodies come and go only with a new body generation; the connected body
+    // changes only through the joint's setters (dirty).
+    if (j.bodyGeneration != _bodyGeneration || j.dirty) {
         Rigidbody* own = go->GetComponent<Rigidbody>();
         j.own = own ? own->_record : nullptr;
+        Rigidbody* connectedBody = joint._connectedBody.Get();
+        j.connected = connectedBody ? connectedBody->_record : nullptr;
+        j.connectedSet = connectedBody != nullptr;
         j.bodyGeneration = _bodyGeneration;
     }
     BodyRecord* a = j.own;
-    Rigidbody* connected = joint._connectedBody.Get();
-    BodyRecord* b = connected ? connected->_record : nullptr;
+    const bool connected = j.connectedSet;
+    BodyRecord* b = j.connected;
     if (!a && !j.reportedNoBody) {
         Debug::LogWarning("Joint on " + go->ToString() + " has no Rigidbody on its object; it does nothing", &joint);
         j.reportedNoBody = true;
@@ -948,7 +986,8 @@ void PhysicsWorld::Step(float stepSeconds) {
     _contacts.Update(*_dispatcher, _events);
     const auto callbacksStart = SteadyClock::now();
     DispatchJointBreaks(broken);
-    DispatchContactEvents(_events, _contacts.samples());
+    if (!_dispatchBuffers) _dispatchBuffers = std::make_unique<ContactDispatchBuffers>();
+    DispatchContactEvents(_events, _contacts.samples(), *_dispatchBuffers);
     const auto end = SteadyClock::now();
     ++_stats.steps;
     _stats.stepSeconds += Seconds(start, end);

@@ -19,6 +19,8 @@ class Rigidbody;
 
 namespace kiln::detail {
 
+struct ContactDispatchBuffers;
+
 /// Step totals for benchmarks and profilers (steady clock, seconds).
 struct PhysicsStats {
     std::int64_t steps = 0;
@@ -26,7 +28,7 @@ struct PhysicsStats {
     double simulationSeconds = 0.0;  // inside the library's own step
     double callbackSeconds = 0.0;    // trigger, collision and joint-break calls into game code
     std::int64_t queries = 0;
-    double querySeconds = 0.0;  // raycasts, sweeps and overlaps, their syncs included
+    double querySeconds = 0.0;  // inside the library's ray, sweep and contact tests (the engine's side excluded)
 };
 
 /// Settings behind the Physics facade.
@@ -63,6 +65,10 @@ public:
     void SyncForQuery();
     /// A collider property that queries see changed (shape, trigger, enabled).
     void MarkStructureChanged() { _structureChanged = true; }
+    /// A collider's own setting changed (shape, centre, trigger, enabled,
+    /// material): the next Sync describes it again. Without this mark a
+    /// collider is described again only when its world scale changed.
+    void MarkColliderChanged(Collider& collider);
     /// One physics step with its write-back and calls.
     void Step(float stepSeconds);
     /// Drops every Bullet object and restores the default settings (the test
@@ -149,6 +155,7 @@ private:
     std::array<std::uint32_t, 32> _layerMasks{};
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
+    std::unique_ptr<ContactDispatchBuffers> _dispatchBuffers;  // made at the first dispatch
     PhysicsStats _stats;
 };
 
