@@ -69,6 +69,7 @@ const bool kRegistered = [] {
 struct Item {
     DrawCall call;
     int queue = Material::kGeometryQueue;
+    Bounds bounds;           // in the world
     float distance = 0.0f;   // from the camera to the bounds' centre (for blended queues)
 };
 
@@ -80,6 +81,7 @@ void AddItem(std::vector<Item>& items, DrawCall call, const Material& material, 
              Vector3 eye) {
     Item item;
     item.queue = material.renderQueue();
+    item.bounds = bounds;
     item.distance = (bounds.center - eye).magnitude();
     item.call = std::move(call);
     items.push_back(std::move(item));
@@ -216,6 +218,7 @@ constexpr int kShadowMapTexels = 2048;
 struct ShadowView {
     Matrix4x4 viewProjection;
     Matrix4x4 casterBox;   // world to the clip space of the sun's view round the shadowed region alone
+    Rect region;           // the shadowed region in the map's [0, 1] square
     float distance = 0.0f;
 };
 
@@ -223,7 +226,7 @@ struct ShadowView {
 // of the camera's view nearer than the shadow distance. The sphere keeps
 // its size as the camera turns, and its centre moves in whole texels, so
 // shadow edges do not crawl.
-std::optional<ShadowView> FitShadowView(const Camera& camera, Vector3 towardsSun) {
+std::optional<ShadowView> FitShadowView(const Camera& camera, Vector3 towardsSun, const std::vector<Item>& items) {
     const float nearPlane = camera.nearClipPlane();
     // Beyond about 50 m a 2,048-texel map would blur the racers' shadows.
     const float distance = std::min({QualitySettings::shadowDistance(), camera.farClipPlane(), 50.0f});
@@ -278,8 +281,27 @@ std::optional<ShadowView> FitShadowView(const Camera& camera, Vector3 towardsSun
         low = Vector3::Min(low, p);
         high = Vector3::Max(high, p);
     }
+    // Narrowed to the lit opaque surfaces the camera draws: most of a view
+    // is often sky.
+    Vector3 seenLow = Vector3::one() * Mathf::Infinity, seenHigh = -seenLow;
+    for (const Item& item : items) {
+        const Material* material = item.call.material.Get();
+        if (item.queue > Material::kLastOpaqueQueue || !material || material->isUnlit()) continue;
+        const Bounds bounds = detail::TransformAabb(view, item.bounds);
+        seenLow = Vector3::Min(seenLow, bounds.min());
+        seenHigh = Vector3::Max(seenHigh, bounds.max());
+    }
+    low.x = std::max(low.x, seenLow.x);
+    low.y = std::max(low.y, seenLow.y);
+    high.x = std::min(high.x, seenHigh.x);
+    high.y = std::min(high.y, seenHigh.y);
+    if (!(low.x < high.x && low.y < high.y)) return std::nullopt;
     const Matrix4x4 box = Matrix4x4::Ortho(low.x, high.x, low.y, high.y, 0.1f, -low.z);
-    return ShadowView{projection * view, box * view, distance};
+    // Receivers are read a little off their surface (see the lit shader).
+    constexpr float kReadOffset = 0.1f;
+    const float u0 = (low.x - kReadOffset + radius) / (2.0f * radius), v0 = (low.y - kReadOffset + radius) / (2.0f * radius);
+    const float u1 = (high.x + kReadOffset + radius) / (2.0f * radius), v1 = (high.y + kReadOffset + radius) / (2.0f * radius);
+    return ShadowView{projection * view, box * view, Rect(u0, v0, u1 - u0, v1 - v0), distance};
 }
 
 // Opaque, lit renderers whose shadows can fall on the region draw into the
@@ -297,12 +319,13 @@ void DrawShadowCasters(const ShadowView& view, const std::vector<Drawable>& draw
     }
 }
 
-void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting,
+void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting, const std::vector<Item>& items,
                      const std::vector<Drawable>& drawables) {
     if (lighting.sunShadowStrength <= 0.0f) return;
-    const std::optional<ShadowView> view = FitShadowView(camera, lighting.towardsSun);
+    const std::optional<ShadowView> view = FitShadowView(camera, lighting.towardsSun, items);
     if (!view) return;
-    if (!detail::GlDevice::BeginShadowMap(view->viewProjection, view->distance * 0.8f, view->distance)) return;
+    if (!detail::GlDevice::BeginShadowMap(view->viewProjection, view->region, view->distance * 0.8f, view->distance))
+        return;
     DrawShadowCasters(*view, drawables);
     detail::GlDevice::EndShadowMap();
 }
@@ -360,7 +383,7 @@ void FrameRenderer::RenderFrame() {
         std::vector<Item> items = CollectForCamera(*camera, drawables, queued);
         const Rect pixels = ToDrawable(camera->pixelRect(), drawableWidth, drawableHeight);
         if (drawing) {
-            RenderShadowMap(*camera, lighting, drawables);
+            RenderShadowMap(*camera, lighting, items, drawables);
             detail::GlDevice::BeginCamera(*camera, pixels, lighting);
         }
         auto draw = [](const Item& item) {

@@ -26,6 +26,9 @@ namespace kiln::detail {
 
 namespace {
 
+// The texture coordinates ride in the fourth components of the position and
+// the normal: the software rasteriser sets up every triangle per vec4
+// handed on, so three cost less than four.
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,15 +38,14 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uMainTexST;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUv;
+out vec4 vWorldPositionU;
+out vec4 vNormalV;
 out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+    vec2 uv = aUv * uMainTexST.xy + uMainTexST.zw;
+    vWorldPositionU = vec4(world.xyz, uv.x);
+    vNormalV = vec4(uNormalMatrix * aNormal, uv.y);
     vColor = aColor;
     gl_Position = uViewProjection * world;
 }
@@ -59,10 +61,11 @@ void main() {
 // than chosen by a uniform: the software rasteriser runs both sides of a
 // branch for every pixel, so a branch not taken costs as much as one taken.
 const char* const kFragmentShader = R"(
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vWorldPositionU;
+in vec4 vNormalV;
 in vec4 vColor;
+vec3 vWorldPosition = vWorldPositionU.xyz;
+vec3 vNormal = vNormalV.xyz;
 uniform vec4 uColor;
 uniform vec3 uEye;
 #if TEXTURED
@@ -136,7 +139,7 @@ vec3 Ambient(vec3 n) {
 void main() {
     vec4 albedo = uColor * vColor;
 #if TEXTURED
-    albedo *= texture(uMainTex, vUv);
+    albedo *= texture(uMainTex, vec2(vWorldPositionU.w, vNormalV.w));
 #endif
     vec3 colour = albedo.rgb;
     vec3 toEye = uEye - vWorldPosition;
@@ -542,7 +545,7 @@ bool GlDevice::BeginFrame(int drawableWidth, int drawableHeight) {
     return true;
 }
 
-bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeStart, float fadeEnd) {
+bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, Rect region, float fadeStart, float fadeEnd) {
     Device& d = D();
     ShadowTarget& t = d.shadow;
     t.ready = false;
@@ -558,8 +561,17 @@ bool GlDevice::BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeSt
     t.fadeStart = fadeStart;
     t.fadeEnd = fadeEnd;
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    // Only the region is cleared and drawn (with the filter's reach round
+    // it): the texels outside keep an older frame's depths, which nothing
+    // reads.
+    const float size = static_cast<float>(kShadowMapSize);
+    const GLint x0 = std::clamp(static_cast<GLint>(std::floor(region.xMin() * size)) - 2, 0, kShadowMapSize);
+    const GLint y0 = std::clamp(static_cast<GLint>(std::floor(region.yMin() * size)) - 2, 0, kShadowMapSize);
+    const GLint x1 = std::clamp(static_cast<GLint>(std::ceil(region.xMax() * size)) + 2, 0, kShadowMapSize);
+    const GLint y1 = std::clamp(static_cast<GLint>(std::ceil(region.yMax() * size)) + 2, 0, kShadowMapSize);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -593,6 +605,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& 
 void GlDevice::EndShadowMap() {
     Device& d = D();
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, d.drawableWidth, d.drawableHeight);
     d.shadow.ready = true;

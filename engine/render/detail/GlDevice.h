@@ -53,8 +53,10 @@ public:
     /// cannot draw them, after one error), DrawShadowCaster for each caster,
     /// EndShadowMap. The next BeginCamera then shadows with this map, faded
     /// out from fadeStart to fadeEnd metres from the eye; without a map
-    /// drawn this frame nothing is shadowed.
-    static bool BeginShadowMap(const Matrix4x4& lightViewProjection, float fadeStart, float fadeEnd);
+    /// drawn this frame nothing is shadowed. Only `region` of the map (in
+    /// its [0, 1] square, where the camera's shadowed surfaces fall) is
+    /// cleared and drawn; the rest holds stale depths.
+    static bool BeginShadowMap(const Matrix4x4& lightViewProjection, Rect region, float fadeStart, float fadeEnd);
     static void DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& matrix);
     static void EndShadowMap();
     static void BeginCamera(const Camera& camera, Rect drawablePixels, const SceneLighting& lighting);
