@@ -35,6 +35,8 @@ void SquadBase::Reflect(kiln::TypeBuilder<SquadBase>& type) {
 }
 
 SquadBase::SquadBase() {
+    _members.reserve(_cDefaultCapacity);
+    _targets.reserve(_cDefaultCapacity);
     _deleteList.reserve(_cDefaultCapacity);
     _membersUnused.reserve(_cDefaultCapacity);
     _targetsUnused.reserve(_cDefaultCapacity);
@@ -70,15 +72,9 @@ std::int32_t SquadBase::_pMaxTargetersPerTarget() const {
     return _maxTargetersPerTarget < 0 ? _numMembersTotal : _maxTargetersPerTarget;
 }
 
-SquadMember* SquadBase::FindMember(std::int32_t idActor) const {
-    const auto found = _members.find(idActor);
-    return found == _members.end() ? nullptr : found->second.get();
-}
+SquadMember* SquadBase::FindMember(std::int32_t idActor) const { return _members.Find(idActor); }
 
-SquadTarget* SquadBase::FindTarget(std::int32_t idActor) const {
-    const auto found = _targets.find(idActor);
-    return found == _targets.end() ? nullptr : found->second.get();
-}
+SquadTarget* SquadBase::FindTarget(std::int32_t idActor) const { return _targets.Find(idActor); }
 
 ActorLogicBase* SquadBase::IndividualActor(const SquadMember& member) {
     ActorLogicBase* actor = member._memberActor.Get();
@@ -105,14 +101,17 @@ void SquadBase::AddMember(ActorLogicBase& actor) {
     record->_idActorMember = id;
     record->_memberActor = &actor;
     actor._pSquad(kiln::Ref<kiln::Behaviour>(this));   // leaves any other squad first
-    _members[id] = std::move(record);
+    _members.Put(id, std::move(record));
     OnNumMembersChanged(1);
 }
 
 void SquadBase::RemoveMember(std::int32_t idActor, bool freeActorAsWell) {
+    const SquadMember* member = FindMember(idActor);
+    if (!member) return;
+    if (member->_pHasTarget()) RemoveTargeter(idActor, -1);
+    // Found again: giving up the target runs project hooks that may change the members.
     const auto found = _members.find(idActor);
     if (found == _members.end()) return;
-    if (found->second->_pHasTarget()) RemoveTargeter(idActor, -1);
     std::unique_ptr<SquadMember> record = std::move(found->second);
     _members.erase(found);
     const kiln::Ref<ActorLogicBase> actorRef = record->_memberActor;
@@ -184,7 +183,7 @@ void SquadBase::AddTarget(ActorLogicBase& actor) {
     record->Reset();
     record->_idActor = id;
     record->_targetActor = &actor;
-    _targets[id] = std::move(record);
+    _targets.Put(id, std::move(record));
     OnNumTargetsChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/components/IActorSquad.h"
+#include "actors/squads/SquadRecords.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -8,7 +9,6 @@
 #include "engine/core/math/Vector3.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -220,8 +220,8 @@ private:
     /// The live actor of a member that is not a child actor, or nullptr.
     static ActorLogicBase* IndividualActor(const SquadMember& member);
 
-    std::map<std::int32_t, std::unique_ptr<SquadMember>> _members;
-    std::map<std::int32_t, std::unique_ptr<SquadTarget>> _targets;
+    SquadRecords<SquadMember> _members;
+    SquadRecords<SquadTarget> _targets;
     std::int32_t _numMembersTotal = 0;
     std::int32_t _numMembersIndividual = 0;
     bool _anyMembersVisiblePart = false;

@@ -19,6 +19,16 @@ using KnowledgeSystem::KnowledgeSystemBase;
 
 constexpr int kScanFrames = 76;   // 1.52 s: every memory has scanned once
 
+/// A hostile kind of actor whose targetability the test switches without
+/// telling anyone (no setter of the framework runs).
+class Decoy final : public ActorLogicBase {
+    KILN_COMPONENT(Decoy, ActorLogicBase);
+
+public:
+    bool _pIsTargetable() const override { return targetable; }
+    bool targetable = true;
+};
+
 /// An owner (PLAYER side) at the origin with the memory class `memoryClass`.
 struct MemoryFixture {
     explicit MemoryFixture(const std::string& memoryClass = "squad_test.TrustingMemory") {
@@ -28,6 +38,18 @@ struct MemoryFixture {
     }
     Soldier& Hostile(Vector3 position, const std::string& name = "Hostile") {
         return SpawnSoldier(w.world, name, nullptr, eAllegiance::ENEMY, position, "Grunt");
+    }
+    Decoy& HostileDecoy(Vector3 position) {
+        kiln::GameObject& object = w.world.CreateObject("Decoy");
+        object.SetActive(false);
+        object.transform().SetPosition(position);
+        object.AddComponent<ActorDataBase>()->_blueprintName = "Grunt";
+        auto* decoy = object.AddComponent<Decoy>();
+        object.AddComponent<ScreenVisual>();
+        object.AddComponent<PelkoActor::ActorMessagesBase>();
+        object.SetActive(true);
+        BrainOf(*decoy)._pAllegiance(eAllegiance::ENEMY);
+        return *decoy;
     }
     const Knowledge* About(const ActorLogicBase& actor) const {
         return memory->GetKnowledgeFromTargetId(actor._pIdActor());
@@ -170,6 +192,39 @@ TEST(KnowledgeSystemBaseTest, AnActorThatTurnsFriendlyIsDroppedOnTheNextFrame) {
     f.w.world.Step();
     EXPECT_EQ(f.About(hostile), nullptr);
     EXPECT_EQ(BrainOf(*f.owner)._pIdActorBestTarget(), -1);
+}
+
+// Entries read each actor's state once a frame; a change through the
+// framework's setters must still drop the entry within the same frame.
+TEST(KnowledgeSystemBaseTest, ChangesThroughTheSettersCountAtOnceOthersFromTheNextFrame) {
+    MemoryFixture f;
+    Soldier& dying = f.Hostile({5.0f, 0.0f, 0.0f}, "Dying");
+    const Soldier& turning = f.Hostile({6.0f, 0.0f, 0.0f}, "Turning");
+    Soldier& returned = f.Hostile({7.0f, 0.0f, 0.0f}, "Returned");
+    Decoy& quiet = f.HostileDecoy({8.0f, 0.0f, 0.0f});
+    Decoy& announced = f.HostileDecoy({9.0f, 0.0f, 0.0f});
+    f.w.world.Step(kScanFrames);
+    ASSERT_EQ(f.memory->_pKnowledgeList().size(), 5u);
+
+    // Within one frame: the frame's update has read every state already.
+    dying.TakeDamage(500.0f, {}, {}, -1, true, 0);
+    f.memory->UpdateExistingKnowledge();
+    EXPECT_EQ(f.About(dying), nullptr) << "death";
+    BrainOf(turning)._pAllegiance(eAllegiance::PLAYER);
+    f.memory->UpdateExistingKnowledge();
+    EXPECT_EQ(f.About(turning), nullptr) << "allegiance";
+    returned._pIsInUse(false);
+    f.memory->UpdateExistingKnowledge();
+    EXPECT_EQ(f.About(returned), nullptr) << "out of use";
+    announced.targetable = false;
+    ActorLogicBase::PerceivedStateChanged();
+    f.memory->UpdateExistingKnowledge();
+    EXPECT_EQ(f.About(announced), nullptr) << "a change announced by the actor's kind";
+
+    quiet.targetable = false;
+    f.w.world.Step();
+    EXPECT_EQ(f.About(quiet), nullptr) << "an unannounced change, by the next frame";
+    EXPECT_TRUE(f.memory->_pKnowledgeList().empty());
 }
 
 TEST(KnowledgeSystemBaseTest, AnEmptyMemoryClearsTheBestTargetEveryFrame) {

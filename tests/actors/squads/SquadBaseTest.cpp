@@ -16,6 +16,26 @@ namespace squad_base_test {
 using namespace squad_test;
 using PelkoActor::SquadBase;
 
+/// Takes in a waiting actor whenever its last target leaves: a project hook
+/// that changes the members in the middle of a removal.
+class WelcomingSquad final : public SquadBase {
+    KILN_COMPONENT(WelcomingSquad, SquadBase);
+
+public:
+    bool CanMemberBeAddedToThisSquad(const ActorLogicBase&) override { return true; }
+    bool CanTargetBeAddedToThisSquad(const ActorLogicBase&) override { return true; }
+    bool IsValidTarget(std::int32_t targetIdActor) override {
+        ActorLogicBase* target = nullptr;
+        return ActorDataBase::FindActor(targetIdActor, target) && target->_pIsAlive();
+    }
+    void OnNumTargetsChanged() override {
+        if (_pNumTargets() != 0) return;
+        if (ActorLogicBase* actor = waiting.Get()) AddMember(*actor);
+    }
+
+    kiln::Ref<ActorLogicBase> waiting;
+};
+
 /// A red squad of brained actors without perception (the test hands the
 /// squad their lists) and blue enemies outside any squad.
 struct SquadFixture {
@@ -67,6 +87,27 @@ TEST(SquadBaseTest, ActorsJoinTheirInitialSquadAndLeaveItWhenTheyDie) {
     EXPECT_FALSE(f.members[0]->_pIsMemberOfSquad());
     EXPECT_EQ(f.squad->_pNumMembers(), 2);
     EXPECT_FALSE(f.squad->IsTargetOfSquad(f.Enemy(0))) << "its only targeter died: the target leaves at once";
+}
+
+TEST(SquadBaseTest, AMemberLeavesEvenWhenGivingUpItsTargetBringsInAnother) {
+    ActorWorld w;
+    UseSoldierBlueprints();
+    auto* squad = w.world.CreateObject("Red").AddComponent<WelcomingSquad>();
+    // The newcomer has the lowest id, so it joins ahead of the leaving member.
+    Soldier& newcomer = SpawnSoldier(w.world, "Newcomer", nullptr, eAllegiance::PLAYER, {}, "Grunt");
+    Soldier& leaving = SpawnSoldier(w.world, "Leaving", squad, eAllegiance::PLAYER, {2.0f, 0.0f, 0.0f}, "Grunt");
+    Soldier& staying = SpawnSoldier(w.world, "Staying", squad, eAllegiance::PLAYER, {4.0f, 0.0f, 0.0f}, "Grunt");
+    const Soldier& enemy = SpawnSoldier(w.world, "Blue", nullptr, eAllegiance::ENEMY, {0.0f, 0.0f, 10.0f}, "Grunt");
+    squad->waiting = &newcomer;
+    ASSERT_TRUE(squad->AddTargeter(leaving._pIdActor(), enemy._pIdActor(), 100.0f));
+
+    squad->RemoveMember(leaving._pIdActor(), false);
+    EXPECT_FALSE(squad->IsMemberOfSquad(leaving._pIdActor()));
+    EXPECT_FALSE(leaving._pIsMemberOfSquad());
+    EXPECT_TRUE(squad->IsMemberOfSquad(newcomer._pIdActor()));
+    EXPECT_TRUE(squad->IsMemberOfSquad(staying._pIdActor()));
+    EXPECT_EQ(squad->_pNumMembers(), 2);
+    squad_test::ExpectConsistent(*squad, {&newcomer, &leaving, &staying}, {const_cast<Soldier*>(&enemy)});
 }
 
 TEST(SquadBaseTest, AFullTargetGoesToTheNextEntryUnlessTheClaimBeatsTheHolderByTheThreshold) {
