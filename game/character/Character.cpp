@@ -432,8 +432,7 @@ void Character::_pEntrant(std::shared_ptr<Entrant> entrant) {
 void Character::AddSpeedMultiplier(float multiplier) { _speedMultiplier *= multiplier; }
 
 void Character::RemoveSpeedMultiplier(float multiplier) {
-    KILN_ASSERT(multiplier != 0.0f, "remove only a multiplier that was added");
-    if (multiplier == 0.0f) return;
+    if (!KILN_ASSERT(multiplier != 0.0f, "remove only a multiplier that was added")) return;
     _speedMultiplier /= multiplier;
     if (kiln::Mathf::Approximately(_speedMultiplier, 1.0f)) _speedMultiplier = 1.0f;
 }
