@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
@@ -357,6 +358,29 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string TypeName() { return "vector<" + FieldCodec<T>::TypeName() + ">"; }
+/// Written and read as a Ref<Component>; a referenced component that does not
+/// implement the interface is refused like a Ref of the wrong type.
+template <class I>
+struct FieldCodec<InterfaceRef<I>> {
+    static std::string TypeName() { return "Ref<Component>"; }
+    static bool Read(const Json& j, InterfaceRef<I>& out, FieldReadContext& context, std::string& error) {
+        Object* object = nullptr;
+        if (!context.ResolveReference(j, &Component::StaticType(), object, error)) return false;
+        if (!object) { out = InterfaceRef<I>(); return true; }
+        auto* component = dynamic_cast<Component*>(object);
+        if (!component || !dynamic_cast<I*>(component)) {
+            error = "the referenced object " + object->ToString() + " does not implement the interface this field needs";
+            return false;
+        }
+        out = InterfaceRef<I>(component);
+        return true;
+    }
+    static Json Write(const InterfaceRef<I>& v, FieldWriteContext& context) {
+        const Component* component = v.component();
+        return component ? context.WriteReference(component) : Json(nullptr);
+    }
+};
+
     static bool Read(const Json& j, std::vector<T>& out, FieldReadContext& context, std::string& error) {
         if (!j.is_array()) { error = "expected an array, found " + detail::JsonKind(j); return false; }
         std::vector<T> result;

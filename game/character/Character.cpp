@@ -353,11 +353,11 @@ bool Character::ShouldPushBack(const kiln::Collision& collision, kiln::Vector3& 
 kiln::Rigidbody* Character::_pTorsoRigidbody() const { return _torsoRigidbody.Get(); }
 CharacterFoot* Character::_pFoot() const { return _foot.Get(); }
 kiln::Behaviour* Character::_pInput() const { return _input.Get(); }
-kiln::Behaviour* Character::_pLastCheckpoint() const { return _lastCheckpoint.Get(); }
+kiln::Component* Character::_pLastCheckpoint() const { return _lastCheckpoint.component(); }
 
 void Character::_pLastCheckpoint(kiln::Behaviour* checkpoint) {
-    KILN_ASSERT(!checkpoint || dynamic_cast<IRespawnPoint*>(checkpoint), "give a Behaviour implementing IRespawnPoint");
-    _lastCheckpoint = kiln::Ref<kiln::Behaviour>(checkpoint);
+    _lastCheckpoint = checkpoint;
+    KILN_ASSERT(!checkpoint || _lastCheckpoint, "give a Behaviour implementing IRespawnPoint");
 }
 
 kiln::Transform* Character::_pIntroCamTrans() const {
@@ -483,7 +483,7 @@ void Character::RespawnAtLastCheckpoint() {
     // A finished racer stays out of control; its result is already settled.
     if (!_hasFinished)
         if (kiln::Behaviour* input = _input.Get()) input->SetEnabled(true);
-    const auto* point = dynamic_cast<const IRespawnPoint*>(_lastCheckpoint.Get());
+    const IRespawnPoint* point = _lastCheckpoint.Get();
     const kiln::Vector3 ground = point ? point->_pRespawnPosition() : _initialPosition;
     Teleport(ground + kiln::Vector3::up() * DISTANCE_ABOVE_GROUND_TO_RESPAWN);
 }
