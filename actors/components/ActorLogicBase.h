@@ -51,7 +51,7 @@ class MovementSystemBase;
 /// a class that cannot serve logs one error and the actor has no squad.
 /// Main thread only.
 class ActorLogicBase : public kiln::Behaviour {
-    KILN_COMPONENT(ActorLogicBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoActor::ActorLogicBase, kiln::Behaviour);
 
 public:
     static constexpr std::string_view BPPARAM_BRAIN_BLUEPRINT = "BrainBlueprint";

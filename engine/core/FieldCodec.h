@@ -336,7 +336,10 @@ struct FieldCodec<Color> {
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static std::string TypeName() { return std::string("Ref<") + detail::FullTypeName(typeid(T)) + ">"; }
+    static std::string TypeName() {
+        if constexpr (std::is_base_of_v<Object, T>) return "Ref<" + T::StaticType().fullName() + ">";
+        else return "Ref<" + detail::FullTypeName(typeid(T)) + ">";   // an interface: not registered
+    }
     static bool Read(const Json& j, Ref<T>& out, FieldReadContext& context, std::string& error) {
         const TypeInfo* expected = nullptr;
         if constexpr (std::is_base_of_v<Object, T>) expected = &T::StaticType();
@@ -355,9 +358,6 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static std::string TypeName() { return "vector<" + FieldCodec<T>::TypeName() + ">"; }
 /// Written and read as a Ref<Component>; a referenced component that does not
 /// implement the interface is refused like a Ref of the wrong type.
 template <class I>
@@ -381,6 +381,9 @@ struct FieldCodec<InterfaceRef<I>> {
     }
 };
 
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string TypeName() { return "vector<" + FieldCodec<T>::TypeName() + ">"; }
     static bool Read(const Json& j, std::vector<T>& out, FieldReadContext& context, std::string& error) {
         if (!j.is_array()) { error = "expected an array, found " + detail::JsonKind(j); return false; }
         std::vector<T> result;

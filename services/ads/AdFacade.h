@@ -76,7 +76,7 @@ namespace PelkoEngine::Ads {
 /// its whole object. The class-wide state (instance, events, age, consent) is
 /// reset with each test world. Main thread only.
 class AdFacade final : public kiln::Behaviour, public InitialisationProxy::ITarget {
-    KILN_COMPONENT(AdFacade, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::AdFacade, kiln::Behaviour);
 
 public:
     using Callback = IAdSystem::Callback;

@@ -25,7 +25,7 @@
 namespace course_test {
 
 class CourseRacerInput final : public kiln::Behaviour, public ICharacterInput {
-    KILN_COMPONENT(CourseRacerInput, kiln::Behaviour);
+    KILN_COMPONENT(course_test::CourseRacerInput, kiln::Behaviour);
 
 public:
     kiln::Vector2 stick;

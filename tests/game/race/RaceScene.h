@@ -30,7 +30,7 @@ namespace race_test {
 
 /// The racers' input: the test writes the stick.
 class RaceTestInput final : public kiln::Behaviour, public ICharacterInput {
-    KILN_COMPONENT(RaceTestInput, kiln::Behaviour);
+    KILN_COMPONENT(race_test::RaceTestInput, kiln::Behaviour);
 
 public:
     kiln::Vector2 stick;
