@@ -47,14 +47,14 @@ private:
 };
 
 class BenchActor final : public ActorLogicBase {
-    KILN_COMPONENT(BenchActor, ActorLogicBase);
+    KILN_COMPONENT(actor_squad_bench::BenchActor, ActorLogicBase);
 
 public:
     bool _pIsTargetable() const override { return true; }
 };
 
 class BenchMemory final : public KnowledgeSystem::KnowledgeSystemBase {
-    KILN_COMPONENT(BenchMemory, KnowledgeSystem::KnowledgeSystemBase);
+    KILN_COMPONENT(actor_squad_bench::BenchMemory, KnowledgeSystem::KnowledgeSystemBase);
 
 public:
     BenchMemory() { _sightRangeSqrd = kSight * kSight; }
@@ -66,7 +66,7 @@ public:
 };
 
 class BenchSquad final : public PelkoActor::SquadBase {
-    KILN_COMPONENT(BenchSquad, PelkoActor::SquadBase);
+    KILN_COMPONENT(actor_squad_bench::BenchSquad, PelkoActor::SquadBase);
 
 public:
     bool CanMemberBeAddedToThisSquad(const ActorLogicBase&) override { return true; }

@@ -22,7 +22,7 @@ class IDataBlueprintList;
 ///         {"_name": "Grunt", "_parentBlueprintName": "Actor", "_properties": [
 ///             {"_name": "RangeArrival", "_valueType": "Float", "_valuesFloat": [1.5]}]}]}}}
 class BlueprintManager final : public PelkoScriptableSingleton<BlueprintManager> {
-    KILN_COMPONENT(BlueprintManager, PelkoScriptableSingleton<BlueprintManager>);
+    KILN_COMPONENT(DataBlueprints::BlueprintManager, PelkoScriptableSingleton<BlueprintManager>);
 
 public:
     static constexpr std::string_view JSON_ASSET_RESOURCE_NAME = "DataBlueprints";

@@ -50,7 +50,7 @@ enum class ePriority : std::int32_t {
 /// the companions looked up, the id taken. A new engine world forgets the
 /// registry (its actors are gone) but not the id counter. Main thread only.
 class ActorDataBase : public DataBlueprints::DataBlueprintBehaviour {
-    KILN_COMPONENT(ActorDataBase, DataBlueprints::DataBlueprintBehaviour);
+    KILN_COMPONENT(PelkoActor::ActorDataBase, DataBlueprints::DataBlueprintBehaviour);
 
 public:
     static constexpr float HEALTH_MAX_DEFAULT = 100.0f;

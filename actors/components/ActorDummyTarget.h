@@ -9,7 +9,7 @@ namespace PelkoActor {
 /// An actor kind whose class-wide lookups never find anything here, so no
 /// actor is ever treated as a dummy target.
 class ActorDummyTarget final : public ActorLogicBase {
-    KILN_COMPONENT(ActorDummyTarget, ActorLogicBase);
+    KILN_COMPONENT(PelkoActor::ActorDummyTarget, ActorLogicBase);
 
 public:
     float _pEffectiveRange() const { return 0.0f; }

@@ -68,7 +68,7 @@ kiln::Event<std::int32_t>& ActorLogicBase::_OnActorDeathAny() {
 ActorDataBase* ActorLogicBase::Data() const { return _actorData.Get(); }
 ActorVisualBase* ActorLogicBase::Visual() const { return _actorVis.Get(); }
 ActorMessagesBase* ActorLogicBase::_pActorMessages() const { return _actorMsgs.Get(); }
-IActorSquad* ActorLogicBase::Squad() const { return dynamic_cast<IActorSquad*>(_squad.Get()); }
+IActorSquad* ActorLogicBase::Squad() const { return _squad.Get(); }
 
 // ---- State -----------------------------------------------------------------------
 
@@ -138,7 +138,7 @@ bool ActorLogicBase::_pIsInCameraViewFull() const {
     return visual && visual->_pIsInCameraViewFull();
 }
 
-void ActorLogicBase::_pSquad(kiln::Ref<kiln::Behaviour> squad) {
+void ActorLogicBase::_pSquad(kiln::InterfaceRef<IActorSquad> squad) {
     if (_squad.IsSame(squad)) return;
     if (IActorSquad* held = Squad()) held->RemoveMember(_pIdActor(), false);
     _squad = squad;
@@ -240,7 +240,7 @@ void ActorLogicBase::InitialiseActor() {
     if (ActorDataBase* data = Data()) data->ClearFlags();
     for (const kiln::Ref<ActorLogicBase>& child : _childrenActors)
         if (ActorLogicBase* live = child.Get()) live->gameObject().SetActive(true);
-    if (IActorSquad* squad = dynamic_cast<IActorSquad*>(_initialSquad.Get())) squad->AddMember(*this);
+    if (IActorSquad* squad = _initialSquad.Get()) squad->AddMember(*this);
 }
 
 void ActorLogicBase::DisposeOfActorObject() { ActorDataBase::DestroyActor(_pIdActor()); }
@@ -316,12 +316,12 @@ void ActorLogicBase::Awake() {
 }
 
 void ActorLogicBase::ResolveInitialSquad() {
-    if (const kiln::Behaviour* set = _initialSquad.Get()) {
-        if (dynamic_cast<const IActorSquad*>(set)) return;
+    if (const kiln::Component* set = _initialSquad.component()) {
+        if (_initialSquad) return;
         kiln::Debug::LogError(std::string(DEBUG_LOG_PREFIX) + "Awake - _initialSquad is not a squad: " +
                                   set->GetType().fullName() + ", this actor will join no squad",
                               this);
-        _initialSquad = kiln::Ref<kiln::Behaviour>();
+        _initialSquad.Reset();
         return;
     }
     const ActorDataBase* data = Data();

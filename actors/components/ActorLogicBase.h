@@ -1,9 +1,11 @@
 #pragma once
 
 #include "actors/components/eAllegiance.h"
+#include "actors/components/IActorSquad.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
 #include "engine/core/math/Quaternion.h"
@@ -27,7 +29,6 @@ class ActorDataBase;
 class ActorMessagesBase;
 class ActorVisualBase;
 class IActorBrain;
-class IActorSquad;
 class MovementSystemBase;
 
 /// The heart of an actor: the component by which the rest of the framework
@@ -50,7 +51,7 @@ class MovementSystemBase;
 /// a class that cannot serve logs one error and the actor has no squad.
 /// Main thread only.
 class ActorLogicBase : public kiln::Behaviour {
-    KILN_COMPONENT(ActorLogicBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoActor::ActorLogicBase, kiln::Behaviour);
 
 public:
     static constexpr std::string_view BPPARAM_BRAIN_BLUEPRINT = "BrainBlueprint";
@@ -140,10 +141,10 @@ public:
     /// Health / max; 0 when the maximum is not positive.
     float _pHealthNormalised() const;
     /// The current squad (absent when none or destroyed).
-    kiln::Ref<kiln::Behaviour> _pSquad() const { return _squad; }
+    const kiln::InterfaceRef<IActorSquad>& _pSquad() const { return _squad; }
     /// Leaves the held squad (RemoveMember(own id, false)) when `squad` is
     /// another one, then stores it. Joining is the squad's work.
-    void _pSquad(kiln::Ref<kiln::Behaviour> squad);
+    void _pSquad(kiln::InterfaceRef<IActorSquad> squad);
     bool _pIsMemberOfSquad() const { return static_cast<bool>(_squad); }
     /// A loan for the current block; nullptr without a brain.
     IActorBrain* _pBrain() const { return _brainInterface; }
@@ -190,7 +191,7 @@ public:
 
     kiln::Ref<kiln::Transform> _targetMarker;
     kiln::Ref<kiln::Transform> _lookOrigin;
-    kiln::Ref<kiln::Behaviour> _initialSquad;   // a component implementing IActorSquad
+    kiln::InterfaceRef<IActorSquad> _initialSquad;
     bool _renderDebugInfoActor = false;
     bool _renderDebugInfoBrain = false;
     bool _renderDebugInfoBehaviours = false;
@@ -225,7 +226,7 @@ private:
     kiln::Vector3 _actorVelocity;
     kiln::Vector3 _dummyVec1;
     kiln::Vector3 _dummyVec2;
-    kiln::Ref<kiln::Behaviour> _squad;
+    kiln::InterfaceRef<IActorSquad> _squad;
     std::unique_ptr<kiln::Object> _brain;       // owned; implements IActorBrain
     IActorBrain* _brainInterface = nullptr;     // the same object, as its interface
     std::vector<kiln::Ref<ActorLogicBase>> _childrenActors;

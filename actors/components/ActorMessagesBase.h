@@ -17,7 +17,7 @@ class ActorVisualBase;
 /// local here, so a request goes straight to the visual component's move
 /// system. Companions are found at Awake. Main thread only.
 class ActorMessagesBase : public kiln::Behaviour {
-    KILN_COMPONENT(ActorMessagesBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoActor::ActorMessagesBase, kiln::Behaviour);
 
 public:
     virtual bool _pIsSceneOwnedObject() const { return false; }

@@ -36,7 +36,7 @@ class MovementSystemBase;
 /// CreateMovementSystemForActorTypeClass - move sys class type can not be
 /// found: <name>" and the actor goes on without one. Main thread only.
 class ActorVisualBase : public kiln::Behaviour {
-    KILN_COMPONENT(ActorVisualBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoActor::ActorVisualBase, kiln::Behaviour);
 
 public:
     static constexpr std::string_view DEBUG_LOG_PREFIX = "ActorVisualBase - ";

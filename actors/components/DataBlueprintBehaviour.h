@@ -23,7 +23,7 @@ class DataBlueprint;
 /// _pBlueprint / _pBlueprintName while the game runs. Each copy overwrites
 /// the matched fields again. Subclasses chain Awake and Start to this class.
 class DataBlueprintBehaviour : public kiln::Behaviour {
-    KILN_COMPONENT(DataBlueprintBehaviour, kiln::Behaviour);
+    KILN_COMPONENT(DataBlueprints::DataBlueprintBehaviour, kiln::Behaviour);
 
 public:
     static void Reflect(kiln::TypeBuilder<DataBlueprintBehaviour>& type);

@@ -21,8 +21,7 @@ MovementSystemBase::MovementSystemBase() = default;
 MovementSystemBase::~MovementSystemBase() = default;
 
 void MovementSystemBase::Bind(ActorVisualBase& visual) {
-    KILN_ASSERT(!_isBound, "bind a move system once, right after making it");
-    if (_isBound) return;
+    if (!KILN_ASSERT(!_isBound, "bind a move system once, right after making it")) return;
     _isBound = true;
     _actorOwnerVisual = &visual;
     _actorOwnerLogic = visual.GetComponent<ActorLogicBase>();

@@ -48,7 +48,7 @@ struct MoveData {
 ///
 /// The system owns every move made with MakeMove. Main thread only.
 class MovementSystemBase : public kiln::Object {
-    KILN_COMPONENT(MovementSystemBase, kiln::Object);
+    KILN_COMPONENT(PelkoActor::MovementSystemBase, kiln::Object);
 
 public:
     static constexpr std::string_view DEBUG_LOG_PREFIX = "MovementSystemBase - ";

@@ -40,8 +40,7 @@ void PathNodeGroup::Reflect(kiln::TypeBuilder<PathNodeGroup>& type) {
 void PathNodeGroup::Awake() {
     for (std::size_t i = 0; i < _pathNodes.size(); ++i) {
         PathNode* node = _pathNodes[i].get();
-        KILN_ASSERT(node, "keep empty entries out of _pathNodes");
-        if (!node) continue;
+        if (!KILN_ASSERT(node, "keep empty entries out of _pathNodes")) continue;
         node->SetPathNodeGroup(this);
         if (node->_isHeadNode) _headNodeIndex = static_cast<int>(i);
     }
@@ -75,8 +74,7 @@ PathNode* PathNodeGroup::GetNearestNode(kiln::Vector3 pos) const {
 
 PathNode* PathNodeGroup::MakeNode(kiln::Vector3 pos, kiln::Vector3 forward) {
     std::shared_ptr<PathNode> node = CreateNodeForProject();
-    KILN_ASSERT(node, "CreateNodeForProject must return a node");
-    if (!node) return nullptr;
+    if (!KILN_ASSERT(node, "CreateNodeForProject must return a node")) return nullptr;
     node->_position = transform().InverseTransformPoint(pos);
     node->_forward = forward;
     node->SetPathNodeGroup(this);
@@ -87,8 +85,7 @@ PathNode* PathNodeGroup::MakeNode(kiln::Vector3 pos, kiln::Vector3 forward) {
 }
 
 void PathNodeGroup::RemoveNode(int index) {
-    KILN_ASSERT(IsNodeIndex(index), "RemoveNode: the index must name a node of _pathNodes");
-    if (!IsNodeIndex(index)) return;
+    if (!KILN_ASSERT(IsNodeIndex(index), "RemoveNode: the index must name a node of _pathNodes")) return;
     for (int i = 0; i < GetNodeCount(); ++i) {
         PathNode* node = _pathNodes[static_cast<std::size_t>(i)].get();
         if (i == index || !node) continue;
@@ -103,8 +100,7 @@ void PathNodeGroup::RemoveNode(int index) {
 }
 
 void PathNodeGroup::SetHeadNode(int index) {
-    KILN_ASSERT(IsNodeIndex(index), "SetHeadNode: the index must name a node of _pathNodes");
-    if (!IsNodeIndex(index)) return;
+    if (!KILN_ASSERT(IsNodeIndex(index), "SetHeadNode: the index must name a node of _pathNodes")) return;
     for (const std::shared_ptr<PathNode>& node : _pathNodes)
         if (node) node->_isHeadNode = false;
     _pathNodes[static_cast<std::size_t>(index)]->_isHeadNode = true;
@@ -117,8 +113,7 @@ bool PathNodeGroup::HasHeadNode() const {
 
 NodeLink* PathNodeGroup::MakeLink(int linkFrom, int linkTo) {
     PathNode* from = GetNodeOrNull(linkFrom);
-    KILN_ASSERT(from && IsNodeIndex(linkTo), "MakeLink: both indices must name nodes of _pathNodes");
-    if (!from || !IsNodeIndex(linkTo)) return nullptr;
+    if (!KILN_ASSERT(from && IsNodeIndex(linkTo), "MakeLink: both indices must name nodes of _pathNodes")) return nullptr;
     for (NodeLink& link : from->_nodeLinkData)
         if (link._linkToNodeId == linkTo) return &link;
     from->_nodeLinkData.push_back(NodeLink{linkTo, NodeLink::DEFAULT_TRAVERSE_LINK_BEHAVIOUR});

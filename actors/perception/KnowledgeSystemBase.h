@@ -47,7 +47,7 @@ namespace KnowledgeSystem {
 /// memory; pointers to them are loans valid until the next update. Messages
 /// begin with DEBUG_LOG_PREFIX. Main thread only.
 class KnowledgeSystemBase : public kiln::Object, public IBrainKnowledge {
-    KILN_COMPONENT(KnowledgeSystemBase, kiln::Object);
+    KILN_COMPONENT(KnowledgeSystem::KnowledgeSystemBase, kiln::Object);
 
 public:
     static constexpr std::string_view DEBUG_LOG_PREFIX = "KnowledgeSystemBase - ";

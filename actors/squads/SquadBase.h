@@ -70,7 +70,7 @@ struct SquadTarget {
 /// members and targets in actor-id order, so every walk is deterministic.
 /// Main thread only; ids that name no member or target are ignored.
 class SquadBase : public kiln::Behaviour, public IActorSquad {
-    KILN_COMPONENT(SquadBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoActor::SquadBase, kiln::Behaviour);
 
 public:
     using KnowledgeList = std::vector<KnowledgeSystem::Knowledge*>;

@@ -74,15 +74,13 @@ void PathSpline::Reset() {
 }
 
 Vector3 PathSpline::GetControlPoint(int index) const {
-    KILN_ASSERT(index >= 0, "GetControlPoint: the index must not be negative");
-    if (index < 0 || index >= _pControlPointCount()) return Vector3::zero();
+    if (!KILN_ASSERT(index >= 0, "GetControlPoint: the index must not be negative") || index >= _pControlPointCount()) return Vector3::zero();
     return _points[static_cast<std::size_t>(index)];
 }
 
 void PathSpline::SetControlPoint(int index, Vector3 point) {
     const int count = _pControlPointCount();
-    KILN_ASSERT(index >= 0 && index < count, "SetControlPoint: the index must name a control point");
-    if (index < 0 || index >= count) return;
+    if (!KILN_ASSERT(index >= 0 && index < count, "SetControlPoint: the index must name a control point")) return;
     auto at = [this](int i) -> Vector3& { return _points[static_cast<std::size_t>(i)]; };
     if (index % 3 == 0) {
         const Vector3 delta = point - at(index);
@@ -118,8 +116,7 @@ PathSpline::ePointControlMode PathSpline::GetControlPointMode(int index) const {
 void PathSpline::SetControlPointMode(int index, ePointControlMode mode) {
     const int joint = (index + 1) / 3;
     const int jointCount = static_cast<int>(_modes.size());
-    KILN_ASSERT(index >= 0 && joint < jointCount, "SetControlPointMode: the index must belong to a joint with a mode");
-    if (index < 0 || joint >= jointCount) return;
+    if (!KILN_ASSERT(index >= 0 && joint < jointCount, "SetControlPointMode: the index must belong to a joint with a mode")) return;
     _modes[static_cast<std::size_t>(joint)] = mode;
     if (_loop) {
         if (joint == 0) _modes.back() = mode;
@@ -162,8 +159,7 @@ void PathSpline::EnforceMode(int index) {
 }
 
 void PathSpline::AddCurve() {
-    KILN_ASSERT(!_points.empty(), "AddCurve: Reset the spline before adding curves");
-    if (_points.empty()) return;
+    if (!KILN_ASSERT(!_points.empty(), "AddCurve: Reset the spline before adding curves")) return;
     const Vector3 p = _points.back();
     _points.push_back({p.x + 1.0f, p.y, p.z});
     _points.push_back({p.x + 2.0f, p.y, p.z});

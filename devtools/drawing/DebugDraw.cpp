@@ -140,8 +140,7 @@ void DebugDraw::DrawPlane4(Vector3 pos, kiln::Vector4 plane, float size, Color c
 }
 
 void DebugDraw::DrawPlaneGrid(Vector3 pos, Vector3 normal, float size, Color colour, std::optional<Vector3> fwdHint, float res) {
-    KILN_ASSERT(res > 0.0f, "DebugDraw::DrawPlane: pass a grid resolution above 0");
-    if (!(res > 0.0f) || !std::isfinite(size)) return;
+    if (!KILN_ASSERT(res > 0.0f, "DebugDraw::DrawPlane: pass a grid resolution above 0") || !std::isfinite(size)) return;
     const Vector3 hint = fwdHint.value_or(Vector3::forward());
     const Vector3 right = Vector3::Cross(normal, hint).normalized();
     const Vector3 fwd = Vector3::Cross(right, normal).normalized();
@@ -193,8 +192,7 @@ void DebugDraw::DrawBox(Vector3 centre, Vector3 extents, Color colour, const kil
 }
 
 int DebugDraw::SegmentCount(float radius, float arcLength) {
-    KILN_ASSERT(arcLength > 0.0f, "DebugDraw: pass an arc length above 0");
-    if (!(arcLength > 0.0f)) return 0;
+    if (!KILN_ASSERT(arcLength > 0.0f, "DebugDraw: pass an arc length above 0")) return 0;
     const float wanted = std::ceil(radius * TWO_PI / arcLength);
     return std::max(ClampedCount(wanted, MAX_SEGMENTS), 4);
 }
@@ -354,8 +352,9 @@ void DebugDraw::DrawCircleSectorImmediate(Vector3 position, kiln::Quaternion rot
                                           float startAngle, float endAngle, float maxEdgeLength, Color fillColour,
                                           Color edgeColour, const DTransformPoint& transformPointFn) {
     Bracket bracket;
-    KILN_ASSERT(maxEdgeLength > 0.0f, "DebugDraw::DrawCircleSectorImmediate: pass a maximum edge length above 0");
-    if (!(maxEdgeLength > 0.0f) || !CheckMaterial()) return;
+    if (!KILN_ASSERT(maxEdgeLength > 0.0f, "DebugDraw::DrawCircleSectorImmediate: pass a maximum edge length above 0") ||
+        !CheckMaterial())
+        return;
 
     const float sweep = endAngle - startAngle;
     constexpr int kHuge = 1 << 20;

@@ -26,7 +26,7 @@ namespace PelkoEngine {
 ///     times its height), Reset. So each pass shows the frame measured since
 ///     the previous pass.
 class DebugProfilerBase : public kiln::Behaviour {
-    KILN_COMPONENT(DebugProfilerBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::DebugProfilerBase, kiln::Behaviour);
 
 public:
     DebugProfilerBase() = default;

@@ -12,7 +12,7 @@ namespace PelkoEngine {
 /// debug menu's profiler button does that). Each test world starts without
 /// one. Main thread only.
 class MainProfiler final : public DebugProfilerBase {
-    KILN_COMPONENT(MainProfiler, DebugProfilerBase);
+    KILN_COMPONENT(PelkoEngine::MainProfiler, DebugProfilerBase);
 
 public:
     /// The instance, made when absent; its object is marked to survive scene

@@ -62,8 +62,7 @@ void Animation::EnsureStates() {
 
 void Animation::AddClip(AnimationClip* clip, std::string name) {
     EnsureStates();
-    KILN_ASSERT(clip != nullptr, "Animation::AddClip needs a clip");
-    if (!clip) return;
+    if (!KILN_ASSERT(clip != nullptr, "Animation::AddClip needs a clip")) return;
     for (auto& s : _states) {
         if (s->name() == name) {
             s = std::make_unique<AnimationState>(std::move(name), clip);

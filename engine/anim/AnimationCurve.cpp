@@ -114,9 +114,8 @@ void AnimationCurve::SortKeys() {
 }
 
 const Keyframe& AnimationCurve::operator[](int index) const {
-    KILN_ASSERT(index >= 0 && index < length(), "AnimationCurve key index must be in [0, length)");
     static const Keyframe kNone;
-    if (index < 0 || index >= length()) return kNone;
+    if (!KILN_ASSERT(index >= 0 && index < length(), "AnimationCurve key index must be in [0, length)")) return kNone;
     return _keys[static_cast<std::size_t>(index)];
 }
 

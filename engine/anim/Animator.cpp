@@ -355,8 +355,7 @@ AnimatorStateInfo Animator::InfoFor(int layer, int state, float normalizedTime) 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     const int count = layerCount();
     if (count == 0) return {};
-    KILN_ASSERT(layer >= 0 && layer < count, "GetCurrentAnimatorStateInfo: the layer index must be below layerCount");
-    if (layer < 0 || layer >= count) return {};
+    if (!KILN_ASSERT(layer >= 0 && layer < count, "GetCurrentAnimatorStateInfo: the layer index must be below layerCount")) return {};
     const LayerState& l = _layers[static_cast<std::size_t>(layer)];
     return InfoFor(layer, l.current, l.currentTime);
 }
@@ -364,8 +363,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     const int count = layerCount();
     if (count == 0) return {};
-    KILN_ASSERT(layer >= 0 && layer < count, "GetNextAnimatorStateInfo: the layer index must be below layerCount");
-    if (layer < 0 || layer >= count) return {};
+    if (!KILN_ASSERT(layer >= 0 && layer < count, "GetNextAnimatorStateInfo: the layer index must be below layerCount")) return {};
     const LayerState& l = _layers[static_cast<std::size_t>(layer)];
     return l.next >= 0 ? InfoFor(layer, l.next, l.nextTime) : AnimatorStateInfo{};
 }

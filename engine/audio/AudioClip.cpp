@@ -84,9 +84,9 @@ void AudioClip::Allocate(int frames, int channels, int frequency) {
 }
 
 AudioClip* AudioClip::Create(std::string_view name, int lengthSamples, int channels, int frequency) {
-    KILN_ASSERT(lengthSamples > 0 && channels >= 1 && channels <= 8 && frequency > 0,
-                "AudioClip::Create needs lengthSamples > 0, channels 1..8 and frequency > 0");
-    if (lengthSamples <= 0 || channels < 1 || channels > 8 || frequency <= 0) return nullptr;
+    if (!KILN_ASSERT(lengthSamples > 0 && channels >= 1 && channels <= 8 && frequency > 0,
+                     "AudioClip::Create needs lengthSamples > 0, channels 1..8 and frequency > 0"))
+        return nullptr;
     auto clip = std::make_unique<AudioClip>();
     clip->SetName(name);
     clip->Allocate(lengthSamples, channels, frequency);

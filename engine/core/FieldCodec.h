@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
@@ -335,7 +336,10 @@ struct FieldCodec<Color> {
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static std::string TypeName() { return std::string("Ref<") + detail::FullTypeName(typeid(T)) + ">"; }
+    static std::string TypeName() {
+        if constexpr (std::is_base_of_v<Object, T>) return "Ref<" + T::StaticType().fullName() + ">";
+        else return "Ref<" + detail::FullTypeName(typeid(T)) + ">";   // an interface: not registered
+    }
     static bool Read(const Json& j, Ref<T>& out, FieldReadContext& context, std::string& error) {
         const TypeInfo* expected = nullptr;
         if constexpr (std::is_base_of_v<Object, T>) expected = &T::StaticType();
@@ -351,6 +355,29 @@ struct FieldCodec<Ref<T>> {
         const T* object = v.Get();
         if (!object) return nullptr;
         return context.WriteReference(dynamic_cast<const Object*>(object));
+    }
+};
+
+/// Written and read as a Ref<Component>; a referenced component that does not
+/// implement the interface is refused like a Ref of the wrong type.
+template <class I>
+struct FieldCodec<InterfaceRef<I>> {
+    static std::string TypeName() { return "Ref<Component>"; }
+    static bool Read(const Json& j, InterfaceRef<I>& out, FieldReadContext& context, std::string& error) {
+        Object* object = nullptr;
+        if (!context.ResolveReference(j, &Component::StaticType(), object, error)) return false;
+        if (!object) { out = InterfaceRef<I>(); return true; }
+        auto* component = dynamic_cast<Component*>(object);
+        if (!component || !dynamic_cast<I*>(component)) {
+            error = "the referenced object " + object->ToString() + " does not implement the interface this field needs";
+            return false;
+        }
+        out = InterfaceRef<I>(component);
+        return true;
+    }
+    static Json Write(const InterfaceRef<I>& v, FieldWriteContext& context) {
+        const Component* component = v.component();
+        return component ? context.WriteReference(component) : Json(nullptr);
     }
 };
 

@@ -32,8 +32,7 @@ void GameObject::SetName(std::string_view name) {
 }
 
 void GameObject::SetLayer(int layer) {
-    KILN_ASSERT(layer >= 0 && layer <= 31, "layers are 0..31");
-    if (layer < 0 || layer > 31) return;
+    if (!KILN_ASSERT(layer >= 0 && layer <= 31, "layers are 0..31")) return;
     _layer = layer;
 }
 

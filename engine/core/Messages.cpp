@@ -106,8 +106,7 @@ MessageArg MessageArg::ObjectRef(Object* value) {
 }
 
 void Messages::Register(Component& receiver, std::string method, Handler handler) {
-    KILN_ASSERT(static_cast<bool>(handler), "Messages::Register needs a handler");
-    if (!handler) return;
+    if (!KILN_ASSERT(handler, "Messages::Register needs a handler")) return;
     PurgeDead();
     std::vector<Entry>& entries = R().byReceiver[receiver.GetInstanceID()];
     for (Entry& e : entries) {

@@ -51,10 +51,16 @@ constexpr std::uint32_t HookBit(std::uint32_t bit) {
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& builder) { T::Reflect(builder); };
 
+/// An instance of a class template (of type parameters).
+template <class T>
+struct IsTemplateInstance : std::false_type {};
+template <template <class...> class Template, class... Args>
+struct IsTemplateInstance<Template<Args...>> : std::true_type {};
+
 template <class T, class Base>
-const TypeInfo& RegisterType() {
+const TypeInfo& RegisterType(const char* writtenName) {
     static_assert(std::is_base_of_v<Base, T>, "KILN_COMPONENT: the second argument must be the direct base class");
-    TypeInfo& info = AddType(FullTypeName(typeid(T)), &Base::StaticType(), typeid(T));
+    TypeInfo& info = AddType(writtenName, &Base::StaticType(), typeid(T), IsTemplateInstance<T>::value);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.SetFactory([] { return std::unique_ptr<Object>(new T()); });
     if constexpr (HasReflect<T>) {
@@ -84,15 +90,26 @@ const TypeInfo& RegisterType() {
 /// template is a friend, to see overrides declared protected or private).
 /// Put it first in the class body; it leaves the access at private. The base
 /// may be a template instance (commas allowed).
+///
+/// The names are the first argument as written: write the class's name with
+/// its namespaces and enclosing classes, from the global namespace, leaving
+/// out only `kiln::` (engine types read as the engine's own):
+///     KILN_COMPONENT(PelkoEngine::Ads::AdFacade, kiln::Behaviour)   // "PelkoEngine.Ads.AdFacade", short "AdFacade"
+///     KILN_COMPONENT(Rigidbody, Component)                          // in namespace kiln: "Rigidbody"
+/// The argument must name this very class (checked at compile time). A class
+/// template writes its own name (with or without parameters); its instances
+/// are found by C++ type only, never by name. See TypeRegistry for duplicates.
 #define KILN_COMPONENT(Type, ...)                                                          \
 public:                                                                                    \
     using Super = __VA_ARGS__;                                                             \
     friend const ::kiln::TypeInfo& ::kiln::detail::RegisterType<Type, __VA_ARGS__>();     \
     static const ::kiln::TypeInfo& StaticType() {                                          \
-        static const ::kiln::TypeInfo& kilnType = ::kiln::detail::RegisterType<Type, __VA_ARGS__>(); \
+        static const ::kiln::TypeInfo& kilnType = ::kiln::detail::RegisterType<Type, __VA_ARGS__>(#Type); \
         return kilnType;                                                                   \
     }                                                                                      \
     const ::kiln::TypeInfo& GetType() const override {                                     \
+        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,            \
+                      "KILN_COMPONENT: the first argument must name this class");          \
         (void)_kilnRegistered;                                                             \
         return StaticType();                                                               \
     }                                                                                      \

@@ -149,8 +149,7 @@ Transform* Transform::root() const {
 }
 
 Transform* Transform::GetChild(int index) const {
-    KILN_ASSERT(index >= 0 && index < childCount(), "GetChild: index out of range; check childCount first");
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (!KILN_ASSERT(index >= 0 && index < childCount(), "GetChild: index out of range; check childCount first")) return nullptr;
     return _children[static_cast<std::size_t>(index)];
 }
 

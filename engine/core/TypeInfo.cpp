@@ -1,6 +1,7 @@
 #include "engine/core/TypeInfo.h"
 
 #include "engine/core/Object.h"
+#include "engine/runtime/Debug.h"
 
 #include <cxxabi.h>
 
@@ -80,13 +81,45 @@ std::vector<const TypeInfo*> All() {
 
 namespace detail {
 
-TypeInfo& AddType(std::string fullName, const TypeInfo* base, std::type_index cppType) {
+namespace {
+// "PelkoEngine::Ads::AdFacade" -> "PelkoEngine.Ads.AdFacade"; "kiln::" and a
+// leading "::" are dropped, spaces go.
+std::string RegisteredName(std::string_view written) {
+    std::string name;
+    name.reserve(written.size());
+    for (char c : written)
+        if (c != ' ') name += c;
+    if (name.rfind("::", 0) == 0) name.erase(0, 2);
+    if (name.rfind("kiln::", 0) == 0) name.erase(0, 6);
+    std::string result;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            result += '.';
+            ++i;
+        } else {
+            result += name[i];
+        }
+    }
+    return result;
+}
+
+// Indexes `name` for `info` unless another class holds it already.
+void IndexName(Registry& r, const std::string& name, const TypeInfo& info) {
+    auto [it, added] = r.byName.emplace(name, &info);
+    if (added || it->second == &info) return;
+    Debug::LogError("Type registry: " + info.fullName() + " and " + it->second->fullName() + " both register the name '" +
+                    name + "'; '" + name + "' keeps naming " + it->second->fullName() + ". Rename one of the classes.");
+}
+}  // namespace
+
+TypeInfo& AddType(std::string_view writtenName, const TypeInfo* base, std::type_index cppType, bool unnamed) {
     Registry& r = TheRegistry();
     if (auto it = r.byCppType.find(cppType); it != r.byCppType.end()) return const_cast<TypeInfo&>(*it->second);
-    TypeInfo& info = r.types.emplace_back(std::move(fullName), base, cppType);
-    r.byName.emplace(info.fullName(), &info);
-    r.byName.emplace(info.shortName(), &info);   // keeps the first of two equal short names
+    TypeInfo& info = r.types.emplace_back(RegisteredName(writtenName), base, cppType);
     r.byCppType.emplace(cppType, &info);
+    if (unnamed) return info;
+    IndexName(r, info.fullName(), info);
+    if (info.shortName() != info.fullName()) IndexName(r, info.shortName(), info);
     return info;
 }
 

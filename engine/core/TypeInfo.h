@@ -139,9 +139,15 @@ private:
 };
 
 /// Lookup of registered types.
+///
+/// Every short name names one class: a second class registering a short
+/// name (or full name) already taken is an error naming both, and the name
+/// keeps finding the first. So which of two same-named classes a data file
+/// means never depends on registration order; rename one (its namespace
+/// alone does not tell them apart). Class template instances are found by
+/// C++ type only.
 namespace TypeRegistry {
-/// By short or full name; nullptr when unknown. A short name shared by two
-/// namespaces finds the first registered.
+/// By short or full name; nullptr when unknown.
 const TypeInfo* Find(std::string_view name);
 const TypeInfo* Find(std::type_index cppType);
 /// Every registered type, in registration order.
@@ -150,8 +156,14 @@ std::vector<const TypeInfo*> All();
 
 namespace detail {
 const TypeInfo& RegisterRootType();
-TypeInfo& AddType(std::string fullName, const TypeInfo* base, std::type_index cppType);
-/// "PelkoEngine::JobCounter" -> "PelkoEngine.JobCounter", from a C++ type.
+/// Registers a type once per C++ type under its written name
+/// ("PelkoEngine::JobCounter" is "PelkoEngine.JobCounter"; a leading "kiln::"
+/// is dropped); later calls for the same C++ type return the first entry.
+/// `unnamed`: indexed by C++ type only (class template instances).
+TypeInfo& AddType(std::string_view writtenName, const TypeInfo* base, std::type_index cppType, bool unnamed = false);
+/// "PelkoEngine::JobCounter" -> "PelkoEngine.JobCounter", from a C++ type, by
+/// the compiler's own naming: for messages about types the registry does not
+/// know (interfaces), never for registered names.
 std::string FullTypeName(const std::type_info& type);
 }  // namespace detail
 

@@ -66,14 +66,12 @@ State& S() {
 bool IsValidKey(KeyCode key) {
     const int index = static_cast<int>(key);
     const bool valid = index >= 0 && index < kKeyCodeCount;
-    KILN_ASSERT(valid, "pass a KeyCode enumerator");
-    return valid;
+    return KILN_ASSERT(valid, "pass a KeyCode enumerator");
 }
 
 bool IsValidButton(int button) {
     const bool valid = button >= 0 && button < kMouseButtonCount;
-    KILN_ASSERT(valid, "mouse buttons are 0..6 (0 left, 1 right, 2 middle)");
-    return valid;
+    return KILN_ASSERT(valid, "mouse buttons are 0..6 (0 left, 1 right, 2 middle)");
 }
 
 int MouseIndex(int button) { return static_cast<int>(KeyCode::Mouse0) + button; }
@@ -239,8 +237,7 @@ int touchCount() { return static_cast<int>(S().touches.size()); }
 
 Touch GetTouch(int index) {
     const bool valid = index >= 0 && index < touchCount();
-    KILN_ASSERT(valid, "GetTouch: index out of range; check touchCount() first");
-    return valid ? S().touches[static_cast<std::size_t>(index)] : Touch{};
+    return KILN_ASSERT(valid, "GetTouch: index out of range; check touchCount() first") ? S().touches[static_cast<std::size_t>(index)] : Touch{};
 }
 
 const std::vector<Touch>& touches() { return S().touches; }

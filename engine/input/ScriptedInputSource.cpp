@@ -35,8 +35,7 @@ void ScriptedInputSource::SetMousePresent(bool present) { _builder.SetMousePrese
 
 bool ScriptedInputSource::IsValidButton(int button) {
     const bool valid = button >= 0 && button < kMouseButtonCount;
-    KILN_ASSERT(valid, "mouse buttons are 0..6 (0 left, 1 right, 2 middle)");
-    return valid;
+    return KILN_ASSERT(valid, "mouse buttons are 0..6 (0 left, 1 right, 2 middle)");
 }
 
 void ScriptedInputSource::PressMouse(int button) {

@@ -123,8 +123,7 @@ std::vector<detail::NavLinkRecord> CollectLinks(const detail::NavBuildGeometry& 
 
 bool NavMeshSurface::BuildNavMesh() {
     detail::NavWorld& world = detail::NavWorld::Get();
-    KILN_ASSERT(!world.isBuilding(), "NavMeshSurface::BuildNavMesh: do not build from inside a nav mesh build");
-    if (world.isBuilding()) return false;
+    if (!KILN_ASSERT(!world.isBuilding(), "NavMeshSurface::BuildNavMesh: do not build from inside a nav mesh build")) return false;
     world.SetBuilding(true);
 
     const detail::NavBuildSettings settings = CheckedSettings(*this);

@@ -65,8 +65,7 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string_view url, std::string_v
 }
 
 void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-    KILN_ASSERT(!_sent, "set request headers before Send");
-    if (_sent) return;
+    if (!KILN_ASSERT(!_sent, "set request headers before Send")) return;
     if (!IsToken(name) || !IsFieldValue(value)) {
         Debug::LogError("WebRequest.SetRequestHeader: refused header '" + std::string(name) + "' of " + ToString() +
                         ": names are HTTP tokens and values hold no line breaks");
@@ -88,20 +87,17 @@ std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) c
 }
 
 void WebRequest::SetDownloadHandler(DownloadHandlerType type) {
-    KILN_ASSERT(!_sent, "choose the download handler before Send");
-    if (_sent) return;
+    if (!KILN_ASSERT(!_sent, "choose the download handler before Send")) return;
     _handler = DownloadHandler(type);
 }
 
 void WebRequest::SetTimeout(int seconds) {
-    KILN_ASSERT(!_sent, "set the time-out before Send");
-    if (_sent) return;
+    if (!KILN_ASSERT(!_sent, "set the time-out before Send")) return;
     _timeoutSeconds = std::max(seconds, 0);
 }
 
 WebRequestAsyncOperation WebRequest::Send() {
-    KILN_ASSERT(!_sent, "send a request once; make a new one to send again");
-    if (!_sent) {
+    if (KILN_ASSERT(!_sent, "send a request once; make a new one to send again")) {
         _sent = true;
         detail::WebRequestPump::Get().Start(shared_from_this());
     }

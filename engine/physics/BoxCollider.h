@@ -15,6 +15,7 @@ public:
     Vector3 size() const { return _size; }
     /// Negative components count as their absolute value.
     void SetSize(Vector3 size) {
+        if (!KILN_ASSERT(size.IsFinite(), "BoxCollider::SetSize takes a finite size")) return;
         _size = size;
         ShapeChanged();
     }

@@ -16,8 +16,7 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-    KILN_ASSERT(direction >= 0 && direction <= 2, "CapsuleCollider::SetDirection takes 0 (x), 1 (y) or 2 (z)");
-    if (direction < 0 || direction > 2) return;
+    if (!KILN_ASSERT(direction >= 0 && direction <= 2, "CapsuleCollider::SetDirection takes 0 (x), 1 (y) or 2 (z)")) return;
     _direction = direction;
     ShapeChanged();
 }

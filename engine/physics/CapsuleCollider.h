@@ -2,6 +2,8 @@
 
 #include "engine/physics/Collider.h"
 
+#include <cmath>
+
 namespace kiln {
 
 /// A capsule along one local axis (`direction`: 0 x, 1 y, 2 z) around
@@ -16,11 +18,13 @@ public:
 
     float radius() const { return _radius; }
     void SetRadius(float radius) {
+        if (!KILN_ASSERT(std::isfinite(radius), "CapsuleCollider::SetRadius takes a finite radius")) return;
         _radius = radius;
         ShapeChanged();
     }
     float height() const { return _height; }
     void SetHeight(float height) {
+        if (!KILN_ASSERT(std::isfinite(height), "CapsuleCollider::SetHeight takes a finite height")) return;
         _height = height;
         ShapeChanged();
     }

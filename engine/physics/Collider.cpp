@@ -34,6 +34,7 @@ void Collider::SetIsTrigger(bool isTrigger) {
 }
 
 void Collider::SetCenter(Vector3 center) {
+    if (!KILN_ASSERT(center.IsFinite(), "Collider::SetCenter takes a finite point")) return;
     _center = center;
     ShapeChanged();
 }

@@ -30,8 +30,8 @@ Transform* Collision::transform() const {
 
 const ContactPoint& Collision::GetContact(int index) const {
     static const ContactPoint kNone;
-    KILN_ASSERT(index >= 0 && index < contactCount(), "Collision::GetContact: index out of range; check contactCount");
-    if (index < 0 || index >= contactCount()) return kNone;
+    if (!KILN_ASSERT(index >= 0 && index < contactCount(), "Collision::GetContact: index out of range; check contactCount"))
+        return kNone;
     return _contacts[static_cast<std::size_t>(index)];
 }
 

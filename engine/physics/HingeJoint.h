@@ -44,17 +44,27 @@ public:
     bool useMotor() const { return _useMotor; }
     void SetUseMotor(bool use) { _useMotor = use; }
     JointMotor motor() const { return _motor; }
-    void SetMotor(JointMotor motor) { _motor = motor; }
+    void SetMotor(JointMotor motor) {
+        if (KILN_ASSERT(std::isfinite(motor.targetVelocity) && std::isfinite(motor.force), "HingeJoint::SetMotor takes finite values"))
+            _motor = motor;
+    }
 
     bool useLimits() const { return _useLimits; }
     void SetUseLimits(bool use) { _useLimits = use; }
     JointLimits limits() const { return _limits; }
-    void SetLimits(JointLimits limits) { _limits = limits; }
+    void SetLimits(JointLimits limits) {
+        if (KILN_ASSERT(std::isfinite(limits.min) && std::isfinite(limits.max), "HingeJoint::SetLimits takes finite angles"))
+            _limits = limits;
+    }
 
     bool useSpring() const { return _useSpring; }
     void SetUseSpring(bool use) { _useSpring = use; }
     JointSpring spring() const { return _spring; }
-    void SetSpring(JointSpring spring) { _spring = spring; }
+    void SetSpring(JointSpring spring) {
+        if (KILN_ASSERT(std::isfinite(spring.spring) && std::isfinite(spring.damper) && std::isfinite(spring.targetPosition),
+                        "HingeJoint::SetSpring takes finite values"))
+            _spring = spring;
+    }
 
     /// Degrees in [-180, 180]; 0 while the joint is not simulated.
     float angle() const;

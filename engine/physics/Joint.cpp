@@ -31,11 +31,13 @@ void Joint::SetConnectedBody(Rigidbody* body) {
 }
 
 void Joint::SetAnchor(Vector3 anchor) {
+    if (!KILN_ASSERT(anchor.IsFinite(), "Joint::SetAnchor takes a finite point")) return;
     _anchor = anchor;
     MarkChanged();
 }
 
 void Joint::SetAxis(Vector3 axis) {
+    if (!KILN_ASSERT(axis.IsFinite(), "Joint::SetAxis takes a finite axis")) return;
     _axis = axis;
     MarkChanged();
 }
@@ -46,6 +48,7 @@ void Joint::SetAutoConfigureConnectedAnchor(bool autoConfigure) {
 }
 
 void Joint::SetConnectedAnchor(Vector3 anchor) {
+    if (!KILN_ASSERT(anchor.IsFinite(), "Joint::SetConnectedAnchor takes a finite point")) return;
     _connectedAnchor = anchor;
     _autoConfigureConnectedAnchor = false;
     MarkChanged();

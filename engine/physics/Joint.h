@@ -5,6 +5,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Vector3.h"
 
+#include <cmath>
 #include <memory>
 
 class btTypedConstraint;
@@ -58,9 +59,14 @@ public:
     void SetConnectedAnchor(Vector3 anchor);
 
     float breakForce() const { return _breakForce; }
-    void SetBreakForce(float newtons) { _breakForce = newtons; }
+    void SetBreakForce(float newtons) {
+        if (KILN_ASSERT(!std::isnan(newtons), "Joint::SetBreakForce takes a number (infinity: unbreakable)")) _breakForce = newtons;
+    }
     float breakTorque() const { return _breakTorque; }
-    void SetBreakTorque(float newtonMetres) { _breakTorque = newtonMetres; }
+    void SetBreakTorque(float newtonMetres) {
+        if (KILN_ASSERT(!std::isnan(newtonMetres), "Joint::SetBreakTorque takes a number (infinity: unbreakable)"))
+            _breakTorque = newtonMetres;
+    }
     bool enableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool enable);
 

@@ -215,6 +215,7 @@ private:
 Vector3 Physics::gravity() { return PhysicsWorld::Get().settings().gravity; }
 
 void Physics::SetGravity(Vector3 gravity) {
+    if (!KILN_ASSERT(gravity.IsFinite(), "Physics::SetGravity takes a finite acceleration")) return;
     PhysicsWorld::Get().settings().gravity = gravity;
     PhysicsWorld::Get().ApplySettings();
 }
@@ -226,8 +227,7 @@ void Physics::SetQueriesHitBackfaces(bool hit) { PhysicsWorld::Get().settings().
 int Physics::defaultSolverIterations() { return PhysicsWorld::Get().settings().solverIterations; }
 
 void Physics::SetDefaultSolverIterations(int iterations) {
-    KILN_ASSERT(iterations >= 1, "Physics::SetDefaultSolverIterations takes 1 or more");
-    if (iterations < 1) return;
+    if (!KILN_ASSERT(iterations >= 1, "Physics::SetDefaultSolverIterations takes 1 or more")) return;
     PhysicsWorld::Get().settings().solverIterations = iterations;
     PhysicsWorld::Get().ApplySettings();
 }
@@ -238,15 +238,14 @@ void Physics::SyncTransforms() { PhysicsWorld::Get().Sync(); }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     const bool valid = layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32;
-    KILN_ASSERT(valid, "Physics::IgnoreLayerCollision takes layers 0..31");
-    if (!valid) return;
+    if (!KILN_ASSERT(valid, "Physics::IgnoreLayerCollision takes layers 0..31")) return;
     ProjectSettings::SetLayersCollide(layerA, layerB, !ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     const bool valid = layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32;
-    KILN_ASSERT(valid, "Physics::GetIgnoreLayerCollision takes layers 0..31");
-    return valid && !ProjectSettings::LayersCollide(layerA, layerB);
+    return KILN_ASSERT(valid, "Physics::GetIgnoreLayerCollision takes layers 0..31") &&
+           !ProjectSettings::LayersCollide(layerA, layerB);
 }
 
 // ---- Queries -------------------------------------------------------------------

@@ -36,7 +36,6 @@ const bool kEnumsRegistered = [] {
     return true;
 }();
 
-bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -56,21 +55,18 @@ Rigidbody::Rigidbody() { PhysicsWorld::Get().AddBody(*this); }
 Rigidbody::~Rigidbody() { PhysicsWorld::Get().RemoveBody(*this); }
 
 void Rigidbody::SetMass(float kilograms) {
-    KILN_ASSERT(kilograms > 0.0f && std::isfinite(kilograms), "Rigidbody::SetMass takes a finite mass above 0 kg");
-    if (!(kilograms > 0.0f) || !std::isfinite(kilograms)) return;
+    if (!KILN_ASSERT(kilograms > 0.0f && std::isfinite(kilograms), "Rigidbody::SetMass takes a finite mass above 0 kg")) return;
     _mass = kilograms;
     PhysicsWorld::Get().RefreshBody(*this, Change::Mass);
 }
 
 void Rigidbody::SetDrag(float drag) {
-    KILN_ASSERT(drag >= 0.0f, "Rigidbody::SetDrag takes a drag of 0 or more");
-    if (!(drag >= 0.0f)) return;
+    if (!KILN_ASSERT(drag >= 0.0f && std::isfinite(drag), "Rigidbody::SetDrag takes a finite drag of 0 or more")) return;
     _drag = drag;
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-    KILN_ASSERT(drag >= 0.0f, "Rigidbody::SetAngularDrag takes a drag of 0 or more");
-    if (!(drag >= 0.0f)) return;
+    if (!KILN_ASSERT(drag >= 0.0f && std::isfinite(drag), "Rigidbody::SetAngularDrag takes a finite drag of 0 or more")) return;
     _angularDrag = drag;
 }
 
@@ -110,6 +106,7 @@ Vector3 Rigidbody::centerOfMass() const {
 }
 
 void Rigidbody::SetCenterOfMass(Vector3 localPoint) {
+    if (!KILN_ASSERT(localPoint.IsFinite(), "Rigidbody::SetCenterOfMass takes a finite point")) return;
     _centerOfMass = localPoint;
     _centerOfMassSet = true;
     PhysicsWorld::Get().RefreshBody(*this, Change::Shape);
@@ -133,7 +130,10 @@ Vector3 Rigidbody::inertiaTensor() const {
     return FromBt(PhysicsWorld::Get().Record(self)->unitInertia * _mass);
 }
 
-void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = std::max(radiansPerSecond, 0.0f); }
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+    if (!KILN_ASSERT(!std::isnan(radiansPerSecond), "Rigidbody::SetMaxAngularVelocity takes a number")) return;
+    _maxAngularVelocity = std::max(radiansPerSecond, 0.0f);
+}
 
 Vector3 Rigidbody::velocity() const {
     auto& self = const_cast<Rigidbody&>(*this);
@@ -142,7 +142,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
-    if (!IsFinite(velocity) || _isKinematic) return;
+    if (!KILN_ASSERT(velocity.IsFinite(), "Rigidbody::SetVelocity takes a finite velocity") || _isKinematic) return;
     _velocity = velocity;
     if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
         rb->setLinearVelocity(ToBt(velocity) * rb->getLinearFactor());
@@ -157,7 +157,8 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
-    if (!IsFinite(angularVelocity) || _isKinematic) return;
+    if (!KILN_ASSERT(angularVelocity.IsFinite(), "Rigidbody::SetAngularVelocity takes a finite angular velocity") || _isKinematic)
+        return;
     _angularVelocity = Vector3::ClampMagnitude(angularVelocity, _maxAngularVelocity);
     if (btRigidBody* rb = PhysicsWorld::Get().Simulated(*this)) {
         rb->setAngularVelocity(ToBt(_angularVelocity) * rb->getAngularFactor());
@@ -180,7 +181,7 @@ Vector3 Rigidbody::position() const {
 }
 
 void Rigidbody::SetPosition(Vector3 position) {
-    if (!IsFinite(position)) return;
+    if (!KILN_ASSERT(position.IsFinite(), "Rigidbody::SetPosition takes a finite position")) return;
     Transform& t = transform();
     t.SetPosition(position);
     PhysicsWorld::Get().Teleport(*this, t.position(), t.rotation());
@@ -194,6 +195,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::SetRotation(Quaternion rotation) {
+    if (!KILN_ASSERT(rotation.IsFinite(), "Rigidbody::SetRotation takes a finite rotation")) return;
     Transform& t = transform();
     t.SetRotation(rotation);
     PhysicsWorld::Get().Teleport(*this, t.position(), t.rotation());
@@ -201,20 +203,20 @@ void Rigidbody::SetRotation(Quaternion rotation) {
 
 void Rigidbody::MovePosition(Vector3 position) {
     detail::BodyRecord* b = PhysicsWorld::Get().Record(*this);
-    if (!b || !IsFinite(position)) return;
+    if (!KILN_ASSERT(position.IsFinite(), "Rigidbody::MovePosition takes a finite position") || !b) return;
     b->movePosition = position;
     b->hasMovePosition = true;
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
     detail::BodyRecord* b = PhysicsWorld::Get().Record(*this);
-    if (!b) return;
+    if (!KILN_ASSERT(rotation.IsFinite(), "Rigidbody::MoveRotation takes a finite rotation") || !b) return;
     b->moveRotation = rotation.normalized();
     b->hasMoveRotation = true;
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (!IsFinite(force) || _isKinematic) return;
+    if (!KILN_ASSERT(force.IsFinite(), "Rigidbody::AddForce takes a finite force") || _isKinematic) return;
     btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
     if (!rb) return;
     const btVector3 f = ToBt(force);
@@ -238,7 +240,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    if (!IsFinite(torque) || _isKinematic) return;
+    if (!KILN_ASSERT(torque.IsFinite(), "Rigidbody::AddTorque takes a finite torque") || _isKinematic) return;
     btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
     if (!rb) return;
     const btVector3 t = ToBt(torque);
@@ -263,7 +265,9 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
 void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-    if (!IsFinite(force) || !IsFinite(position) || _isKinematic) return;
+    if (!KILN_ASSERT(force.IsFinite() && position.IsFinite(), "Rigidbody::AddForceAtPosition takes a finite force and position") ||
+        _isKinematic)
+        return;
     btRigidBody* rb = PhysicsWorld::Get().Simulated(*this);
     if (!rb) return;
     const btVector3 f = ToBt(force);

@@ -2,6 +2,8 @@
 
 #include "engine/physics/Collider.h"
 
+#include <cmath>
+
 namespace kiln {
 
 /// A ball of `radius` metres around `center`. The radius follows the largest
@@ -15,6 +17,7 @@ public:
     float radius() const { return _radius; }
     /// Negative values count as their absolute value.
     void SetRadius(float radius) {
+        if (!KILN_ASSERT(std::isfinite(radius), "SphereCollider::SetRadius takes a finite radius")) return;
         _radius = radius;
         ShapeChanged();
     }

@@ -73,28 +73,23 @@ float lodBias() { return S().values.lodBias; }
 int vSyncCount() { return S().values.vSyncCount; }
 
 void SetPixelLightCount(int count) {
-    KILN_ASSERT(count >= 0, "pass a pixel light count of 0 or more");
-    if (count >= 0) S().values.pixelLightCount = count;
+    if (KILN_ASSERT(count >= 0, "pass a pixel light count of 0 or more")) S().values.pixelLightCount = count;
 }
 
 void SetAntiAliasing(int samples) {
-    KILN_ASSERT(IsValidAntiAliasing(samples), "pass 0, 2, 4 or 8 multisamples");
-    if (IsValidAntiAliasing(samples)) S().values.antiAliasing = samples;
+    if (KILN_ASSERT(IsValidAntiAliasing(samples), "pass 0, 2, 4 or 8 multisamples")) S().values.antiAliasing = samples;
 }
 
 void SetShadowDistance(float metres) {
-    KILN_ASSERT(metres >= 0.0f, "pass a shadow distance of 0 metres or more");
-    if (metres >= 0.0f) S().values.shadowDistance = metres;
+    if (KILN_ASSERT(metres >= 0.0f, "pass a shadow distance of 0 metres or more")) S().values.shadowDistance = metres;
 }
 
 void SetLodBias(float bias) {
-    KILN_ASSERT(bias > 0.0f, "pass a level-of-detail bias above 0");
-    if (bias > 0.0f) S().values.lodBias = bias;
+    if (KILN_ASSERT(bias > 0.0f, "pass a level-of-detail bias above 0")) S().values.lodBias = bias;
 }
 
 void SetVSyncCount(int count) {
-    KILN_ASSERT(count >= 0 && count <= 4, "pass a vSyncCount from 0 to 4");
-    if (count >= 0 && count <= 4) S().values.vSyncCount = count;
+    if (KILN_ASSERT(count >= 0 && count <= 4, "pass a vSyncCount from 0 to 4")) S().values.vSyncCount = count;
 }
 
 void Reset() {

@@ -53,15 +53,13 @@ Rect safeArea() {
 }
 
 void SetResolution(int newWidth, int newHeight) {
-    KILN_ASSERT(newWidth >= 1 && newHeight >= 1, "pass a screen size of at least 1 x 1 pixels");
-    if (newWidth < 1 || newHeight < 1) return;
+    if (!KILN_ASSERT(newWidth >= 1 && newHeight >= 1, "pass a screen size of at least 1 x 1 pixels")) return;
     S().width = newWidth;
     S().height = newHeight;
 }
 
 void SetDpi(float dotsPerInch) {
-    KILN_ASSERT(dotsPerInch >= 0.0f, "pass a density of 0 (unknown) or more");
-    if (!(dotsPerInch >= 0.0f)) return;
+    if (!KILN_ASSERT(dotsPerInch >= 0.0f, "pass a density of 0 (unknown) or more")) return;
     S().dpi = dotsPerInch;
 }
 

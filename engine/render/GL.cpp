@@ -60,9 +60,8 @@ bool InCameraSpace(const detail::DebugSpace& space) {
 
 void GL::Begin(int mode) {
     State& s = S();
-    KILN_ASSERT(!s.open, "call GL::End before the next GL::Begin");
-    KILN_ASSERT(KnownMode(mode), "use GL::LINES, GL::TRIANGLES or GL::QUADS");
-    if (s.open || !KnownMode(mode)) return;
+    if (!KILN_ASSERT(!s.open, "call GL::End before the next GL::Begin")) return;
+    if (!KILN_ASSERT(KnownMode(mode), "use GL::LINES, GL::TRIANGLES or GL::QUADS")) return;
     s.open = true;
     s.mode = mode;
     s.vertices.clear();
@@ -71,8 +70,7 @@ void GL::Begin(int mode) {
 
 void GL::End() {
     State& s = S();
-    KILN_ASSERT(s.open, "call GL::Begin before GL::End");
-    if (!s.open) return;
+    if (!KILN_ASSERT(s.open, "call GL::Begin before GL::End")) return;
     s.open = false;
     std::vector<Vector3> points;
     std::vector<kiln::Color> colors;
@@ -99,8 +97,7 @@ void GL::Vertex3(float x, float y, float z) { Vertex(Vector3(x, y, z)); }
 
 void GL::Vertex(Vector3 v) {
     State& s = S();
-    KILN_ASSERT(s.open, "call GL::Begin before adding vertices");
-    if (!s.open) return;
+    if (!KILN_ASSERT(s.open, "call GL::Begin before adding vertices")) return;
     s.vertices.push_back(v);
     s.colors.push_back(s.vertexColor * s.passColor);
 }
@@ -120,8 +117,7 @@ void GL::PushMatrix() {
 
 void GL::PopMatrix() {
     State& s = S();
-    KILN_ASSERT(!s.stack.empty(), "pair every GL::PopMatrix with a GL::PushMatrix");
-    if (s.stack.empty()) return;
+    if (!KILN_ASSERT(!s.stack.empty(), "pair every GL::PopMatrix with a GL::PushMatrix")) return;
     s.current = s.stack.back();
     s.stack.pop_back();
 }

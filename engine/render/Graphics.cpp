@@ -37,13 +37,12 @@ void detail::ClearQueuedDraws() { Queue().clear(); }
 
 void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera,
                         int subMeshIndex, const MaterialPropertyBlock* properties) {
-    KILN_ASSERT(mesh != nullptr, "Graphics.DrawMesh needs a mesh");
-    KILN_ASSERT(material != nullptr, "Graphics.DrawMesh needs a material");
-    if (!mesh || !material) return;
-    KILN_ASSERT(subMeshIndex >= 0 && subMeshIndex < mesh->subMeshCount(),
-                "Graphics.DrawMesh: the sub-mesh index must be below the mesh's subMeshCount");
-    KILN_ASSERT(layer >= 0 && layer <= 31, "Graphics.DrawMesh: the layer must be 0..31");
-    if (subMeshIndex < 0 || subMeshIndex >= mesh->subMeshCount() || layer < 0 || layer > 31) return;
+    if (!KILN_ASSERT(mesh != nullptr, "Graphics.DrawMesh needs a mesh")) return;
+    if (!KILN_ASSERT(material != nullptr, "Graphics.DrawMesh needs a material")) return;
+    if (!KILN_ASSERT(subMeshIndex >= 0 && subMeshIndex < mesh->subMeshCount(),
+                     "Graphics.DrawMesh: the sub-mesh index must be below the mesh's subMeshCount"))
+        return;
+    if (!KILN_ASSERT(layer >= 0 && layer <= 31, "Graphics.DrawMesh: the layer must be 0..31")) return;
     detail::QueuedDraw draw;
     draw.mesh = mesh;
     draw.subMesh = subMeshIndex;

@@ -77,8 +77,7 @@ Mesh* Mesh::CreatePrimitive(PrimitiveType type) {
 
 Mesh* Mesh::GetBuiltinMesh(PrimitiveType type) {
     const int index = static_cast<int>(type);
-    KILN_ASSERT(index >= 0 && index < kPrimitiveCount, "GetBuiltinMesh takes a PrimitiveType value");
-    if (index < 0 || index >= kPrimitiveCount) return nullptr;
+    if (!KILN_ASSERT(index >= 0 && index < kPrimitiveCount, "GetBuiltinMesh takes a PrimitiveType value")) return nullptr;
     Ref<Mesh>& slot = BuiltinSlots()[static_cast<std::size_t>(index)];
     if (Mesh* existing = slot.Get()) return existing;
     Mesh* made = CreatePrimitive(type);
@@ -170,8 +169,7 @@ bool Mesh::CheckBindposes(const std::vector<Matrix4x4>& bindposes) const {
 }
 
 void Mesh::SetSubMeshCount(int count) {
-    KILN_ASSERT(count >= 1, "a mesh has at least one sub-mesh");
-    if (count < 1 || RefuseUnreadable("SetSubMeshCount")) return;
+    if (!KILN_ASSERT(count >= 1, "a mesh has at least one sub-mesh") || RefuseUnreadable("SetSubMeshCount")) return;
     _subMeshes.resize(static_cast<std::size_t>(count));
     Changed();
 }
@@ -193,8 +191,9 @@ std::vector<int> Mesh::triangles() const {
 }
 
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
-    KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "GetTriangles: the sub-mesh index must be below subMeshCount");
-    if (subMesh < 0 || subMesh >= subMeshCount() || RefuseUnreadable("GetTriangles")) return kNoIndices;
+    if (!KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "GetTriangles: the sub-mesh index must be below subMeshCount") ||
+        RefuseUnreadable("GetTriangles"))
+        return kNoIndices;
     return _subMeshes[static_cast<std::size_t>(subMesh)];
 }
 
@@ -252,8 +251,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds) {
-    KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "SetTriangles: the sub-mesh index must be below subMeshCount");
-    if (subMesh < 0 || subMesh >= subMeshCount()) return;
+    if (!KILN_ASSERT(subMesh >= 0 && subMesh < subMeshCount(), "SetTriangles: the sub-mesh index must be below subMeshCount")) return;
     if (RefuseUnreadable("SetTriangles") || !CheckIndices(triangles, "SetTriangles")) return;
     _subMeshes[static_cast<std::size_t>(subMesh)] = std::move(triangles);
     if (calculateBounds) RecalculateBounds();

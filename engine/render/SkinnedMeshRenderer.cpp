@@ -158,8 +158,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     Mesh* mesh = _mesh.Get();
-    KILN_ASSERT(&out != mesh, "BakeMesh: bake into a mesh of your own, not the shared mesh");
-    if (&out == mesh) return;
+    if (!KILN_ASSERT(&out != mesh, "BakeMesh: bake into a mesh of your own, not the shared mesh")) return;
     const Mesh* source = mesh;
     if (mesh && SkinMatrices(*mesh, _scratch)) {
         Skin(*mesh, _scratch);

@@ -181,8 +181,7 @@ void SetIdentity(const std::string& productName, const std::string& organisation
     // A name that would climb out of the data home is not a folder name.
     const bool plain = !dataFolderName.empty() && dataFolderName != "." && dataFolderName != ".." &&
                        dataFolderName.find('/') == std::string::npos;
-    KILN_ASSERT(plain, "EngineConfig::dataFolderName must be one plain folder name");
-    a.dataFolderName = plain ? dataFolderName : "kiln";
+    a.dataFolderName = KILN_ASSERT(plain, "EngineConfig::dataFolderName must be one plain folder name") ? dataFolderName : "kiln";
 }
 std::string DefaultContentDirectory() { return DefaultContentDir(); }
 

@@ -79,10 +79,11 @@ void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depth
 }  // namespace Debug
 
 namespace detail {
-void AssertFailed(const char* condition, std::string_view fix, std::source_location where) {
+bool AssertFailed(const char* condition, std::string_view fix, std::source_location where) {
     std::string text = std::string("Assertion failed: ") + condition + " (" + std::string(fix) + ") at " + where.file_name() + ":" +
                        std::to_string(where.line());
     Debug::LogAssertion(text);
+    return false;
 }
 }  // namespace detail
 

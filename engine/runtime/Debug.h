@@ -53,15 +53,19 @@ void DrawRay(Vector3 start, Vector3 dir, Color color, float duration = 0.0f, boo
 }  // namespace Debug
 
 namespace detail {
-void AssertFailed(const char* condition, std::string_view fix, std::source_location where);
+/// Logs the failed check; always false, so KILN_ASSERT can yield it.
+bool AssertFailed(const char* condition, std::string_view fix, std::source_location where);
 }
 
 }  // namespace kiln
 
 /// Misuse of an engine or library API. The failed condition and the fix are
 /// logged at Assert level (a test's log capture fails the test on it) and the
-/// caller goes on, so the statement after the macro must return safely.
-#define KILN_ASSERT(cond, fix)                                                       \
-    do {                                                                             \
-        if (!(cond)) ::kiln::detail::AssertFailed(#cond, (fix), std::source_location::current()); \
-    } while (0)
+/// caller goes on. The macro yields the condition, so the check is written
+/// once and the caller refuses the call on the same test:
+///
+///     if (!KILN_ASSERT(mass > 0.0f, "Rigidbody::SetMass takes a mass above 0 kg")) return;
+///
+/// `fix` is evaluated only when the check fails.
+#define KILN_ASSERT(cond, fix) \
+    (static_cast<bool>(cond) ? true : ::kiln::detail::AssertFailed(#cond, (fix), std::source_location::current()))

@@ -42,8 +42,8 @@ float fixedTime() { return static_cast<float>(State().fixedTime); }
 float fixedDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
 float fixedUnscaledDeltaTime() { return static_cast<float>(State().fixedDeltaTime); }
 void SetFixedDeltaTime(float seconds) {
-    KILN_ASSERT(seconds > 0.0f && std::isfinite(seconds), "fixedDeltaTime must be a finite number above 0");
-    if (seconds > 0.0f && std::isfinite(seconds)) State().fixedDeltaTime = seconds;
+    if (KILN_ASSERT(seconds > 0.0f && std::isfinite(seconds), "fixedDeltaTime must be a finite number above 0"))
+        State().fixedDeltaTime = seconds;
 }
 float timeScale() { return static_cast<float>(State().timeScale); }
 void SetTimeScale(float scale) {

@@ -64,8 +64,7 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::SetScaleFactor(float factor) {
-    KILN_ASSERT(factor > 0.0f && std::isfinite(factor), "give the canvas a positive, finite scale factor");
-    if (!(factor > 0.0f) || !std::isfinite(factor)) return;
+    if (!KILN_ASSERT(factor > 0.0f && std::isfinite(factor), "give the canvas a positive, finite scale factor")) return;
     _scaleFactor = factor;
 }
 

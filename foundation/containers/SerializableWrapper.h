@@ -12,7 +12,7 @@ namespace PelkoEngine {
 /// registers itself.
 template <class T>
 class SerializableWrapper : public kiln::ScriptableObject {
-    KILN_COMPONENT(SerializableWrapper<T>, kiln::ScriptableObject);
+    KILN_COMPONENT(PelkoEngine::SerializableWrapper<T>, kiln::ScriptableObject);
 
 public:
     static void Reflect(kiln::TypeBuilder<SerializableWrapper>& type) { type.Field("_data", &SerializableWrapper::_data); }

@@ -88,9 +88,9 @@ std::string GlobalDefines::RemoveSpaces(std::string_view text) {
 
 std::int64_t GlobalDefines::ParseEnumValue(std::type_index type, std::string_view text) {
     const kiln::EnumInfo* info = kiln::EnumRegistry::Find(type);
-    KILN_ASSERT(info != nullptr, "register the enumeration with kiln::RegisterEnum before parsing it");
+    if (!KILN_ASSERT(info != nullptr, "register the enumeration with kiln::RegisterEnum before parsing it")) return 0;
     std::int64_t value = 0;
-    if (!info || text.empty() || !info->ValueOf(text, value, true)) return 0;
+    if (text.empty() || !info->ValueOf(text, value, true)) return 0;
     return value;
 }
 

@@ -49,8 +49,7 @@ namespace detail {
 std::vector<std::int64_t> EnumValues(std::type_index type) {
     std::vector<std::int64_t> values;
     const kiln::EnumInfo* info = kiln::EnumRegistry::Find(type);
-    KILN_ASSERT(info != nullptr, "register the enumeration with kiln::RegisterEnum before drawing from it");
-    if (info) {
+    if (KILN_ASSERT(info != nullptr, "register the enumeration with kiln::RegisterEnum before drawing from it")) {
         for (const auto& member : info->members) values.push_back(member.second);
     }
     return values;

@@ -116,8 +116,7 @@ pugi::xml_node LogInvalidName(const char* operation, std::string_view name) {
 }
 
 bool CheckParent(const pugi::xml_node& parentElem) {
-    KILN_ASSERT(parentElem, "pass a present parent element to XmlUtils");
-    return static_cast<bool>(parentElem);
+    return KILN_ASSERT(parentElem, "pass a present parent element to XmlUtils");
 }
 
 bool HasTextOutsideRoot(const pugi::xml_document& document) {

@@ -7,7 +7,7 @@ namespace PelkoEngine {
 /// Marker of the boot scene: its Awake records that the application came up
 /// through the boot scene. The flag is static and cleared between test worlds.
 class RunFromMain final : public kiln::Behaviour {
-    KILN_COMPONENT(RunFromMain, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::RunFromMain, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[RunFromMain] ";

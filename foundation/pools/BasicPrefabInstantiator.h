@@ -12,7 +12,7 @@ namespace PelkoEngine {
 /// destroys what it is given back (at the end of the frame). Never hands out
 /// a live object twice.
 class BasicPrefabInstantiator final : public kiln::Behaviour, public IObjectInstantiator {
-    KILN_COMPONENT(BasicPrefabInstantiator, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::BasicPrefabInstantiator, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[BasicPrefabInstantiator] ";

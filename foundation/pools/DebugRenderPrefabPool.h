@@ -19,7 +19,7 @@ template <class PoolType, class PrefabType>
 class DebugRenderPrefabPool : public OnDemandPrefabPool<PoolType, PrefabType> {
     using ThisType = DebugRenderPrefabPool<PoolType, PrefabType>;
     using BaseType = OnDemandPrefabPool<PoolType, PrefabType>;
-    KILN_COMPONENT(ThisType, BaseType);
+    KILN_COMPONENT(DebugRenderPrefabPool, BaseType);
 
 public:
     static constexpr const char* LOG_TAG = "[DebugRenderPrefabPool] ";

@@ -53,7 +53,7 @@ class InstanceManager<InstanceT> : public kiln::Behaviour,
                                    public IObjectDestroyer<InstanceT>,
                                    public InitialisationProxy::ITarget {
     using ThisType = InstanceManager<InstanceT>;
-    KILN_COMPONENT(ThisType, kiln::Behaviour);
+    KILN_COMPONENT(InstanceManager, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[InstanceManager] ";
@@ -229,7 +229,7 @@ template <class SingletonT, class InstanceT>
 class InstanceManager<SingletonT, InstanceT> : public InstanceManager<InstanceT> {
     using ThisType = InstanceManager<SingletonT, InstanceT>;
     using BaseType = InstanceManager<InstanceT>;
-    KILN_COMPONENT(ThisType, BaseType);
+    KILN_COMPONENT(InstanceManager, BaseType);
 
 public:
     static constexpr const char* LOG_TAG = "[InstanceManager] ";

@@ -53,10 +53,10 @@ public:
 protected:
     Node* InitListNode(const T& obj) override {
         Node* node = NodeOf(obj);
-        KILN_ASSERT(node != nullptr, "[ObjectPoolFF] InitListNode: the creation function must hand out an item; the pool holds one item less");
-        if (!node) return nullptr;
-        KILN_ASSERT(node->list() == nullptr, "[ObjectPoolFF] InitListNode: an item can sit in one pool only; it is left out");
-        if (node->list()) return nullptr;
+        if (!KILN_ASSERT(node != nullptr, "[ObjectPoolFF] InitListNode: the creation function must hand out an item; the pool holds one item less"))
+            return nullptr;
+        if (!KILN_ASSERT(node->list() == nullptr, "[ObjectPoolFF] InitListNode: an item can sit in one pool only; it is left out"))
+            return nullptr;
         ObjectPool<T>::SetNodeValue(*node, obj);
         return node;
     }

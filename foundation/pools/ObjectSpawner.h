@@ -39,7 +39,7 @@ namespace PelkoEngine {
 /// owner's OnDespawn; none for an object that is gone. An object destroyed by
 /// other code loses its record at the next frame, without notices.
 class ObjectSpawner final : public kiln::Behaviour {
-    KILN_COMPONENT(ObjectSpawner, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::ObjectSpawner, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[ObjectSpawner] ";

@@ -37,7 +37,7 @@ namespace PelkoEngine {
 template <class PoolType, class PrefabType>
 class OnDemandPrefabPool : public PrefabPool {
     using ThisType = OnDemandPrefabPool<PoolType, PrefabType>;
-    KILN_COMPONENT(ThisType, PrefabPool);
+    KILN_COMPONENT(OnDemandPrefabPool, PrefabPool);
 
 public:
     static constexpr int INIT_POOL_SIZE = 16;

@@ -99,8 +99,7 @@ void ActionQueue::DoActions(std::int32_t maxActions) {
 }
 
 void ActionQueue::DoActions(float /*maxSeconds*/, const DGetSystemSeconds& getSystemSeconds) {
-    KILN_ASSERT(getSystemSeconds, "give DoActions a clock, or use another form");
-    if (!getSystemSeconds) return;
+    if (!KILN_ASSERT(getSystemSeconds, "give DoActions a clock, or use another form")) return;
     const double begin = getSystemSeconds();
     DoActions([&] { return getSystemSeconds() - begin < TIME_BUDGET_SECONDS; });
 }

@@ -37,8 +37,7 @@ std::int32_t WebRequestQueue::SendRequestNow(std::shared_ptr<IWebRequest> reques
 
 std::int32_t WebRequestQueue::AddRequest(std::shared_ptr<IWebRequest> request, ActionQueue::EActionStart start,
                                          const kiln::Object* groupId) {
-    KILN_ASSERT(request, "queue a request object, not null");
-    if (!request) return -1;
+    if (!KILN_ASSERT(request, "queue a request object, not null")) return -1;
     const std::string name = request->ToString();
     std::weak_ptr<ActionQueue> queue = _actionQueue;
     auto onAdded = [queue, request](std::int32_t id) {

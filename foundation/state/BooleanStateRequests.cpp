@@ -88,14 +88,12 @@ void BooleanStateRequests::ResetState() {
 }
 
 void BooleanStateRequests::RefreshState() {
-    KILN_ASSERT(_setState, "give BooleanStateRequests a setter before it is used");
-    if (!_setState) return;
+    if (!KILN_ASSERT(_setState, "give BooleanStateRequests a setter before it is used")) return;
     CheckState([this](bool wanted) { _setState(wanted); }, true);
 }
 
 void BooleanStateRequests::CheckState(const std::function<void(bool wanted)>& onWrongState, bool isRefreshing) {
-    KILN_ASSERT(_getState, "give BooleanStateRequests a getter before it is used");
-    if (!_getState) return;
+    if (!KILN_ASSERT(_getState, "give BooleanStateRequests a getter before it is used")) return;
     const bool wanted = GetDesiredState(isRefreshing);
     if (_getState() != wanted && onWrongState) onWrongState(wanted);
 }

@@ -353,11 +353,11 @@ bool Character::ShouldPushBack(const kiln::Collision& collision, kiln::Vector3& 
 kiln::Rigidbody* Character::_pTorsoRigidbody() const { return _torsoRigidbody.Get(); }
 CharacterFoot* Character::_pFoot() const { return _foot.Get(); }
 kiln::Behaviour* Character::_pInput() const { return _input.Get(); }
-kiln::Behaviour* Character::_pLastCheckpoint() const { return _lastCheckpoint.Get(); }
+kiln::Component* Character::_pLastCheckpoint() const { return _lastCheckpoint.component(); }
 
 void Character::_pLastCheckpoint(kiln::Behaviour* checkpoint) {
-    KILN_ASSERT(!checkpoint || dynamic_cast<IRespawnPoint*>(checkpoint), "give a Behaviour implementing IRespawnPoint");
-    _lastCheckpoint = kiln::Ref<kiln::Behaviour>(checkpoint);
+    _lastCheckpoint = checkpoint;
+    KILN_ASSERT(!checkpoint || _lastCheckpoint, "give a Behaviour implementing IRespawnPoint");
 }
 
 kiln::Transform* Character::_pIntroCamTrans() const {
@@ -432,8 +432,7 @@ void Character::_pEntrant(std::shared_ptr<Entrant> entrant) {
 void Character::AddSpeedMultiplier(float multiplier) { _speedMultiplier *= multiplier; }
 
 void Character::RemoveSpeedMultiplier(float multiplier) {
-    KILN_ASSERT(multiplier != 0.0f, "remove only a multiplier that was added");
-    if (multiplier == 0.0f) return;
+    if (!KILN_ASSERT(multiplier != 0.0f, "remove only a multiplier that was added")) return;
     _speedMultiplier /= multiplier;
     if (kiln::Mathf::Approximately(_speedMultiplier, 1.0f)) _speedMultiplier = 1.0f;
 }
@@ -484,7 +483,7 @@ void Character::RespawnAtLastCheckpoint() {
     // A finished racer stays out of control; its result is already settled.
     if (!_hasFinished)
         if (kiln::Behaviour* input = _input.Get()) input->SetEnabled(true);
-    const auto* point = dynamic_cast<const IRespawnPoint*>(_lastCheckpoint.Get());
+    const IRespawnPoint* point = _lastCheckpoint.Get();
     const kiln::Vector3 ground = point ? point->_pRespawnPosition() : _initialPosition;
     Teleport(ground + kiln::Vector3::up() * DISTANCE_ABOVE_GROUND_TO_RESPAWN);
 }

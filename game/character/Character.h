@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector3.h"
@@ -41,6 +42,7 @@ class CharacterHatBehaviour;
 class CharacterModelManager;
 class ICharacterInput;
 class ICharacterSpine;
+class IRespawnPoint;
 
 /// One racer: a torso body from the template plus a ball foot built at
 /// creation (CharacterFoot, its own root object) joined by a motorised hinge.
@@ -110,7 +112,7 @@ public:
 
     /// The last checkpoint entered (implements IRespawnPoint), or null. A
     /// Behaviour that is not a respawn point is refused with an assert.
-    kiln::Behaviour* _pLastCheckpoint() const;
+    kiln::Component* _pLastCheckpoint() const;
     void _pLastCheckpoint(kiln::Behaviour* checkpoint);
 
     kiln::Transform* _pIntroCamTrans() const;
@@ -242,7 +244,7 @@ private:
     float _speedMultiplier = 1.0f;
 
     bool _isGrounded = false;
-    kiln::Ref<kiln::Behaviour> _lastCheckpoint;
+    kiln::InterfaceRef<IRespawnPoint> _lastCheckpoint;
     eCharacterType _type = eCharacterType::Player;
     kiln::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     std::string _name;

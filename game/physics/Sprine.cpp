@@ -214,8 +214,7 @@ void Sprine::AddDamping(float dampingCoeff, float dt) {
 }
 
 void Sprine::UpdatePhysics(float dt, float timeStep, float& timeAccumulator, const std::function<void(float)>& onPreStep) {
-    KILN_ASSERT(timeStep > 0.0f, "pass a fixed step above 0 seconds");
-    if (!(timeStep > 0.0f)) return;
+    if (!KILN_ASSERT(timeStep > 0.0f, "pass a fixed step above 0 seconds")) return;
     float acc = timeAccumulator + dt;
     while (acc > timeStep) {
         if (onPreStep) onPreStep(timeStep);

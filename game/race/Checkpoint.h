@@ -37,7 +37,7 @@ public:
     /// _OnCharacterEnter with the racer of any collider entering it (colliders
     /// of no racer are ignored).
     class CharacterDetector final : public kiln::Behaviour {
-        KILN_COMPONENT(CharacterDetector, kiln::Behaviour);
+        KILN_COMPONENT(Checkpoint::CharacterDetector, kiln::Behaviour);
 
     public:
         kiln::Event<Character&> _OnCharacterEnter;

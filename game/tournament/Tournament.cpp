@@ -79,8 +79,7 @@ void Tournament::Stage::QualifyEntrant(const std::shared_ptr<Entrant>& entrant) 
 Tournament::Tournament(eTournament id) : _id(id) {
     (void)kCharacterTypeRegistered;
     const GameData* data = GameData::_pInstance();
-    KILN_ASSERT(data, "GameData must be loadable before a tournament starts");
-    if (!data) {
+    if (!KILN_ASSERT(data, "GameData must be loadable before a tournament starts")) {
         CreateStages();   // an empty tournament, still safe to read
         return;
     }
@@ -151,16 +150,14 @@ const Tournament::Stage& Tournament::GetStage(int index) const {
 }
 
 void Tournament::EliminateEntrant(const std::shared_ptr<Entrant>& entrant) {
-    KILN_ASSERT(entrant, "pass an entrant of this tournament");
-    if (!entrant || Holds(_entrantsEliminated, entrant)) return;
+    if (!KILN_ASSERT(entrant, "pass an entrant of this tournament") || Holds(_entrantsEliminated, entrant)) return;
     RemoveFrom(_entrantsRemaining, entrant);
     _entrantsEliminated.push_back(entrant);
     CurrentStage().EliminateEntrant(entrant);
 }
 
 void Tournament::QualifyEntrant(const std::shared_ptr<Entrant>& entrant) {
-    KILN_ASSERT(entrant, "pass an entrant of this tournament");
-    if (!entrant) return;
+    if (!KILN_ASSERT(entrant, "pass an entrant of this tournament")) return;
     ProjectExtensions::AddExclusive(_entrantsRemaining, entrant);
     RemoveFrom(_entrantsEliminated, entrant);
     CurrentStage().QualifyEntrant(entrant);

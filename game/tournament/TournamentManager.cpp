@@ -33,8 +33,7 @@ void TournamentManager::SetStageLoader(DStageLoader loader) { State().stageLoade
 
 Tournament* TournamentManager::Active(const char* caller) {
     Tournament* active = State().active.get();
-    KILN_ASSERT(active, std::string(LOG_TAG) + caller + ": start a tournament first (StartTournament)");
-    return active;
+    return KILN_ASSERT(active, std::string(LOG_TAG) + caller + ": start a tournament first (StartTournament)") ? active : nullptr;
 }
 
 bool TournamentManager::_pIsTournamentActive() { return State().active != nullptr; }

@@ -23,7 +23,7 @@ namespace PelkoEngine {
 ///    frame time.
 ///  - Toggle mode: each press flips held/released and releases are ignored.
 class AnalogButton final : public kiln::Behaviour {
-    KILN_COMPONENT(AnalogButton, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::AnalogButton, kiln::Behaviour);
 
 public:
     AnalogButton();

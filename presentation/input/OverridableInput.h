@@ -14,7 +14,7 @@ namespace PelkoEngine {
 /// The overrides are called once per query. An override may set or clear
 /// either override (also its own) from inside its call.
 class OverridableInput final : public kiln::BaseInput {
-    KILN_COMPONENT(OverridableInput, kiln::BaseInput);
+    KILN_COMPONENT(PelkoEngine::OverridableInput, kiln::BaseInput);
 
 public:
     using DGetTouchCount = std::function<int()>;

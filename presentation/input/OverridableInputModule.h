@@ -24,7 +24,7 @@ class OverridableInput;
 /// through the overrides) or this one, which hands the frame's processing to
 /// it. Either way each frame is processed once.
 class OverridableInputModule final : public kiln::BaseInputModule {
-    KILN_COMPONENT(OverridableInputModule, kiln::BaseInputModule);
+    KILN_COMPONENT(PelkoEngine::OverridableInputModule, kiln::BaseInputModule);
 
 public:
     OverridableInputModule();

@@ -6,7 +6,7 @@ namespace PelkoEngine {
 
 /// A pooled scrolling list whose elements line up rightwards from the left.
 class HorizontalScrollingPooledList final : public ScrollingPooledListBase {
-    KILN_COMPONENT(HorizontalScrollingPooledList, ScrollingPooledListBase);
+    KILN_COMPONENT(PelkoEngine::HorizontalScrollingPooledList, ScrollingPooledListBase);
 
 public:
     kiln::RectTransform::Axis _pScrollAxis() const override { return kiln::RectTransform::Axis::Horizontal; }

@@ -140,8 +140,7 @@ void ScrollingPooledListBase::CreateUIStructure() {
 
 void ScrollingPooledListBase::CreateElementPool() {
     kiln::RectTransform* content = _contentTrans.Get();
-    KILN_ASSERT(content, "Must create UI structure first");
-    if (!content) return;
+    if (!KILN_ASSERT(content, "Must create UI structure first")) return;
 
     PrefabPool* pool = _listElementUIPool.Get();
     if (!pool) {

@@ -62,7 +62,7 @@ namespace PelkoEngine {
 /// The owner's callbacks may change the count or scroll the list: the
 /// refresh that causes is run after the current allocation walk.
 class ScrollingPooledListBase : public kiln::Behaviour {
-    KILN_COMPONENT(ScrollingPooledListBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::ScrollingPooledListBase, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[ScrollingPooledListBase] ";

@@ -74,8 +74,7 @@ void ScreenBase::Awake() {
 
 void ScreenBase::Initialise() {
     _tweeners.clear();
-    for (kiln::Component* component : gameObject().GetComponentsInChildren<kiln::Component>(true))
-        if (dynamic_cast<IScreenTweener*>(component)) _tweeners.emplace_back(component);
+    for (IScreenTweener* tweener : gameObject().GetComponentsInChildren<IScreenTweener>(true)) _tweeners.emplace_back(tweener);
     _initialised = true;
     for (PelkoNGUILocalize* text : gameObject().GetComponentsInChildren<PelkoNGUILocalize>(true)) text->AssignTextFromKey();
     OnInitialise();
@@ -443,7 +442,7 @@ std::string ScreenBase::formatCamelCaseForDebug(std::string_view camelCase) {
 
 // ---- Helpers ------------------------------------------------------------------------------
 
-IScreenTweener* ScreenBase::TweenerAt(std::size_t index) const { return dynamic_cast<IScreenTweener*>(_tweeners[index].Get()); }
+IScreenTweener* ScreenBase::TweenerAt(std::size_t index) const { return _tweeners[index].Get(); }
 
 void ScreenBase::ForceEndRunningTweens(bool tweenIn) {
     for (std::size_t i = 0; i < _tweeners.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/math/Color.h"
 
@@ -199,7 +200,7 @@ private:
     std::vector<DCallback> _onNextShowComplete;
     std::vector<DCallback> _onNextHardExitComplete;
     std::vector<DCallback> _onNextSoftExitComplete;
-    std::vector<kiln::Ref<kiln::Component>> _tweeners;  // the IScreenTweener components
+    std::vector<kiln::InterfaceRef<IScreenTweener>> _tweeners;
     bool _isVisible = false;
     bool _isShowing = false;
     bool _initialised = false;

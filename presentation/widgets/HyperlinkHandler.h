@@ -27,7 +27,7 @@ namespace PelkoEngine {
 /// the error "[HyperlinkHandler] DefaultHandleLink: Refused link (only http
 /// and https addresses are opened): <link>". Main thread only.
 class HyperlinkHandler : public kiln::Behaviour, public kiln::IPointerClickHandler {
-    KILN_COMPONENT(HyperlinkHandler, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::HyperlinkHandler, kiln::Behaviour);
 
 public:
     static constexpr const char* LOG_TAG = "[HyperlinkHandler] ";

@@ -207,8 +207,8 @@ void AdFacade::Init(Callback onComplete) {
     });
     _initStartRealTime = kiln::Time::realtimeSinceStartupAsDouble();
     _initJobs->BeginJob();
-    for (const kiln::Ref<kiln::Component>& entry : _activeSystems) {
-        auto* system = dynamic_cast<IAdSystem*>(entry.Get());
+    for (const kiln::InterfaceRef<IAdSystem>& entry : _activeSystems) {
+        IAdSystem* system = entry.Get();
         if (!system) continue;
         auto isEnded = std::make_shared<bool>(false);
         _pendingInits.push_back({entry, isEnded});
@@ -234,7 +234,7 @@ void AdFacade::CheckInitialiseTimeout() {
     for (PendingInit& entry : pending) {
         if (*entry.isEnded) continue;
         *entry.isEnded = true;
-        auto* system = dynamic_cast<IAdSystem*>(entry.system.Get());
+        const IAdSystem* system = entry.system.Get();
         kiln::Debug::LogWarning(std::string(LOG_TAG) + "Init: Gave up waiting for ad system '" +
                                     (system ? system->_pAdSystemId() : std::string("(destroyed)")) + "' after " +
                                     std::to_string(_initialiseTimeoutSeconds) + " seconds",
@@ -258,7 +258,7 @@ void AdFacade::FindActiveSystems() {
         auto* component = dynamic_cast<kiln::Component*>(system);
         if (!component) continue;
         if (system->_pWantActive()) {
-            _activeSystems.push_back(kiln::Ref<kiln::Component>(component));
+            _activeSystems.emplace_back(component);
         } else if (&component->gameObject() != &gameObject()) {
             // Switching our own object off would stop the facade itself.
             component->gameObject().SetActive(false);
@@ -268,8 +268,8 @@ void AdFacade::FindActiveSystems() {
 
 std::vector<IAdSystem*> AdFacade::ActiveSystems() const {
     std::vector<IAdSystem*> systems;
-    for (const kiln::Ref<kiln::Component>& entry : _activeSystems)
-        if (auto* system = dynamic_cast<IAdSystem*>(entry.Get())) systems.push_back(system);
+    for (const kiln::InterfaceRef<IAdSystem>& entry : _activeSystems)
+        if (IAdSystem* system = entry.Get()) systems.push_back(system);
     return systems;
 }
 
@@ -316,17 +316,17 @@ void AdFacade::SetAge(int age) {
 
 IAdSystem* AdFacade::ChooseSystemForAdType(EAdType adType, bool clearCache) {
     if (!clearCache && adType == _cachedAdType)
-        if (auto* cached = dynamic_cast<IAdSystem*>(_cachedAdSystem.Get())) return cached;
+        if (IAdSystem* cached = _cachedAdSystem.Get()) return cached;
     IAdSystem* chosen = nullptr;
-    for (const kiln::Ref<kiln::Component>& entry : _activeSystems) {
-        auto* system = dynamic_cast<IAdSystem*>(entry.Get());
+    for (const kiln::InterfaceRef<IAdSystem>& entry : _activeSystems) {
+        IAdSystem* system = entry.Get();
         if (system && system->SupportsAdType(adType)) {
             chosen = system;
             _cachedAdSystem = entry;
             break;
         }
     }
-    if (!chosen) _cachedAdSystem = kiln::Ref<kiln::Component>();
+    if (!chosen) _cachedAdSystem.Reset();
     _cachedAdType = adType;
     return chosen;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
 #include "foundation/events/JobCounter.h"
@@ -75,7 +76,7 @@ namespace PelkoEngine::Ads {
 /// its whole object. The class-wide state (instance, events, age, consent) is
 /// reset with each test world. Main thread only.
 class AdFacade final : public kiln::Behaviour, public InitialisationProxy::ITarget {
-    KILN_COMPONENT(AdFacade, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::AdFacade, kiln::Behaviour);
 
 public:
     using Callback = IAdSystem::Callback;
@@ -265,7 +266,7 @@ private:
     };
     // An adapter whose Initialise callback is still awaited.
     struct PendingInit {
-        kiln::Ref<kiln::Component> system;
+        kiln::InterfaceRef<IAdSystem> system;
         std::shared_ptr<bool> isEnded;
     };
 
@@ -295,9 +296,9 @@ private:
     float _initialiseTimeoutSeconds = 30.0f;   // real seconds; 0 or less: wait for ever
     InterstitialParams _interstitialParams;
 
-    std::vector<kiln::Ref<kiln::Component>> _activeSystems;   // IAdSystem components
+    std::vector<kiln::InterfaceRef<IAdSystem>> _activeSystems;
     EAdType _cachedAdType = EAdType::NULL_;
-    kiln::Ref<kiln::Component> _cachedAdSystem;
+    kiln::InterfaceRef<IAdSystem> _cachedAdSystem;
     bool _isShowingFullScreenAd = false;
     InitialisationState _initState = InitialisationState::WAITING_TO_START;
     bool _isInitialized = false;

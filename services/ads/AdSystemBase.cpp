@@ -13,8 +13,7 @@ AdSystemBase::AdSystemBase()
 
 AdControllerBase* AdSystemBase::GetController(EAdType adType) {
     auto it = _adControllers.find(adType);
-    KILN_ASSERT(it != _adControllers.end(), "ask only for INTERSTITIAL, BANNER or REWARD_VIDEO");
-    return it == _adControllers.end() ? nullptr : it->second;
+    return KILN_ASSERT(it != _adControllers.end(), "ask only for INTERSTITIAL, BANNER or REWARD_VIDEO") ? it->second : nullptr;
 }
 
 EAdState AdSystemBase::GetAdState(EAdType adType) {

@@ -28,7 +28,7 @@ namespace PelkoEngine::Ads {
 /// Only INTERSTITIAL, BANNER and REWARD_VIDEO have a controller; asking for
 /// another type is a programming error (an assert; then NOT_READY or false).
 class AdSystemBase : public kiln::Behaviour {
-    KILN_COMPONENT(AdSystemBase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystemBase, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AdSystemBase] ";

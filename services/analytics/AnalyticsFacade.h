@@ -54,7 +54,7 @@ namespace PelkoEngine::Analytics {
 /// facade exists; each test world starts with no facade and an empty queue.
 /// Main thread only.
 class AnalyticsFacade final : public kiln::Behaviour, public InitialisationProxy::ITarget {
-    KILN_COMPONENT(AnalyticsFacade, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsFacade, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AnalyticsFacade] ";

@@ -26,7 +26,7 @@ namespace PelkoEngine::Analytics {
 /// true whatever the SDK later does with the event.
 /// The app tokens are secrets: nothing here logs them.
 class AnalyticsSystem_Adjust final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_Adjust, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_Adjust, kiln::Behaviour);
 
 public:
     enum class EAdjustEnvironment : std::int32_t { SANDBOX = 0, PRODUCTION = 1 };

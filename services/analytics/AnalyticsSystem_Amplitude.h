@@ -15,7 +15,7 @@ namespace PelkoEngine::Analytics {
 /// back-ends that did not process an event. Its fields are scene data that
 /// nothing reads.
 class AnalyticsSystem_Amplitude final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_Amplitude, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_Amplitude, kiln::Behaviour);
 
 public:
     static void Reflect(kiln::TypeBuilder<AnalyticsSystem_Amplitude>& type);

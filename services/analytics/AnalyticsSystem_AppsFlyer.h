@@ -20,7 +20,7 @@ namespace PelkoEngine::Analytics {
 /// the wait ends and `_onInitComplete` (when set) runs once and is cleared.
 /// Initialise never arms this wait.
 class AnalyticsSystem_AppsFlyer final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_AppsFlyer, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_AppsFlyer, kiln::Behaviour);
 
 public:
     static constexpr std::string_view APPS_FLYER_TRACKER_CALLBACKS_NAME = "AppsFlyerTrackerCallbacks";

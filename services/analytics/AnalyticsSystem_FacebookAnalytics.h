@@ -22,7 +22,7 @@ namespace PelkoEngine::Analytics {
 /// and the data as its parameters (a JSON object keeping the values' kinds),
 /// and answers true whatever the SDK does with it.
 class AnalyticsSystem_FacebookAnalytics final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_FacebookAnalytics, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_FacebookAnalytics, kiln::Behaviour);
 
 public:
     EGlobalDataHandling _pGlobalDataHandling() const override { return EGlobalDataHandling::NONE; }

@@ -15,7 +15,7 @@ namespace PelkoEngine::Analytics {
 /// back-ends that did not process an event. Its fields are scene data that
 /// nothing reads.
 class AnalyticsSystem_Firebase final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_Firebase, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_Firebase, kiln::Behaviour);
 
 public:
     EGlobalDataHandling _pGlobalDataHandling() const override { return EGlobalDataHandling::SET_ONE; }

@@ -16,7 +16,7 @@ namespace PelkoEngine::Analytics {
 /// back-ends that did not process an event. Its fields are scene data that
 /// nothing reads.
 class AnalyticsSystem_Flurry final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_Flurry, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_Flurry, kiln::Behaviour);
 
 public:
     static void Reflect(kiln::TypeBuilder<AnalyticsSystem_Flurry>& type);

@@ -19,7 +19,7 @@ namespace PelkoEngine::Analytics {
 ///
 /// Segments are text; an empty view stands for a missing segment.
 class AnalyticsSystem_GameAnalytics final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_GameAnalytics, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_GameAnalytics, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AnalyticsSystem_GameAnalytics] ";

@@ -15,7 +15,7 @@ namespace PelkoEngine::Analytics {
 /// events: CustomEvent answers false, so as a main event system it is counted
 /// in the facade's warning on every event.
 class AnalyticsSystem_KilnAnalytics final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_KilnAnalytics, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_KilnAnalytics, kiln::Behaviour);
 
 public:
     EGlobalDataHandling _pGlobalDataHandling() const override { return EGlobalDataHandling::NONE; }

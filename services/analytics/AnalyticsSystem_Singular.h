@@ -14,7 +14,7 @@ namespace PelkoEngine::Analytics {
 /// back-ends that did not process an event. Its fields are scene data that
 /// nothing reads.
 class AnalyticsSystem_Singular final : public kiln::Behaviour, public IAnalyticsSystem {
-    KILN_COMPONENT(AnalyticsSystem_Singular, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::AnalyticsSystem_Singular, kiln::Behaviour);
 
 public:
     static void Reflect(kiln::TypeBuilder<AnalyticsSystem_Singular>& type);

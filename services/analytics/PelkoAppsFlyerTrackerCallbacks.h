@@ -29,7 +29,7 @@ namespace PelkoEngine::Analytics {
 /// Events are class-wide and emptied with each test world; keep the
 /// Subscription in the listener. Main thread only.
 class PelkoAppsFlyerTrackerCallbacks final : public kiln::Behaviour {
-    KILN_COMPONENT(PelkoAppsFlyerTrackerCallbacks, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Analytics::PelkoAppsFlyerTrackerCallbacks, kiln::Behaviour);
 
 public:
     using Text = std::optional<std::string>;

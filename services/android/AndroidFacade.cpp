@@ -298,8 +298,7 @@ bool AndroidFacade::AreNotificationsEnabled() {
 
 void AndroidFacade::DoPermissionFlow(const std::vector<std::string>& permissions, DOnPrePermissionRequest onPrePermissionRequest,
                                      DOnPermissionResult onPermissionResult) {
-    KILN_ASSERT(onPermissionResult, "DoPermissionFlow needs a result callback");
-    if (!onPermissionResult) return;
+    if (!KILN_ASSERT(onPermissionResult, "DoPermissionFlow needs a result callback")) return;
     if (!HasCompanion()) {
         LogError("Can't request permissions because _javaAndroidFacade is null");
         onPermissionResult(PERMISSION_ERROR, nullptr);

@@ -38,7 +38,7 @@ namespace PelkoEngine {
 /// removes its own component. Main thread only; the events are raised
 /// synchronously inside the open handler.
 class SessionFacade final : public InitialisationObject {
-    KILN_COMPONENT(SessionFacade, InitialisationObject);
+    KILN_COMPONENT(PelkoEngine::SessionFacade, InitialisationObject);
 
 public:
     static constexpr std::string_view LOG_TAG = "[SessionFacade] ";

@@ -89,8 +89,7 @@ void FacebookFacade::SetConfig(const std::string& buildId) {
 
 IFacebookBackend* FacebookFacade::backend() const {
     if (_ownedBackend) return _ownedBackend.get();
-    if (kiln::Component* component = _componentBackend.Get()) return dynamic_cast<IFacebookBackend*>(component);
-    return nullptr;
+    return _componentBackend.Get();
 }
 
 void FacebookFacade::LogNoBackend() const { kiln::Debug::LogError(Tagged("No backend"), this); }
@@ -128,7 +127,7 @@ void FacebookFacade::InitFacade(kiln::Component* backendComponent) {
         kiln::Debug::LogError(Tagged("Must specify backend"), this);
         return;
     }
-    _componentBackend = backendComponent;
+    _componentBackend = asBackend;
     TakeBackend(asBackend);
 }
 

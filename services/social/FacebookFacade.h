@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
 #include "engine/core/TypeInfo.h"
@@ -119,7 +120,7 @@ private:
     void LogNoBackend() const;
 
     std::unique_ptr<IFacebookBackend> _ownedBackend;
-    kiln::Ref<kiln::Component> _componentBackend;
+    kiln::InterfaceRef<IFacebookBackend> _componentBackend;
     bool _hasBackend = false;                          // set once by InitFacade, never cleared
     kiln::Ref<kiln::TextAsset> _defaultConfig;         // scene
     std::vector<BuildConfig> _buildConfigs;            // scene

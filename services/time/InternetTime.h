@@ -55,7 +55,7 @@ namespace PelkoEngine {
 /// one warning to the log, not one per period.
 /// Main thread only.
 class InternetTime final : public kiln::Behaviour, public InitialisationProxy::ITarget {
-    KILN_COMPONENT(InternetTime, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::InternetTime, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[InternetTime] ";

@@ -8,8 +8,7 @@ namespace kiln {
 
 int Matrix4x4::Index(int row, int col) {
     const bool valid = row >= 0 && row < 4 && col >= 0 && col < 4;
-    KILN_ASSERT(valid, "Matrix4x4 row and column must be 0..3");
-    return valid ? col * 4 + row : 0;
+    return KILN_ASSERT(valid, "Matrix4x4 row and column must be 0..3") ? col * 4 + row : 0;
 }
 
 Vector4 Matrix4x4::GetColumn(int index) const {

@@ -58,6 +58,8 @@ struct Quaternion {
     /// Unit length; a (near) zero quaternion gives the identity.
     static Quaternion Normalize(Quaternion q);
     Quaternion normalized() const { return Normalize(*this); }
+    /// No component is NaN or infinite.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
     void Normalize() { *this = Normalize(*this); }
     /// Spherical interpolation along the shorter arc, t clamped to [0, 1].
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);

@@ -62,6 +62,8 @@ struct Vector3 {
     /// "(x, y, z)" with two decimals.
     std::string ToString() const;
 
+    /// No component is NaN or infinite.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     constexpr bool IsExactlyEqual(Vector3 o) const { return x == o.x && y == o.y && z == o.z; }
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

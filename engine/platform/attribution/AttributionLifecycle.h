@@ -9,7 +9,7 @@ namespace kiln::platform {
 /// object before Attribution::Start; it has no fields. With several, the
 /// repeats are ignored.
 class AttributionLifecycle final : public Behaviour {
-    KILN_COMPONENT(AttributionLifecycle, kiln::Behaviour);
+    KILN_COMPONENT(platform::AttributionLifecycle, kiln::Behaviour);
 
 public:
     AttributionLifecycle() = default;

@@ -49,7 +49,7 @@ enum class NoiseChannel : int { PositionX = 0, PositionY = 1, PositionZ = 2, Rot
 /// stay within about half of their amplitude. The random curve repeats every
 /// 256 / |frequency| units of time.
 class NoiseSettings final : public ScriptableObject {
-    KILN_COMPONENT(NoiseSettings, kiln::ScriptableObject);
+    KILN_COMPONENT(platform::NoiseSettings, kiln::ScriptableObject);
 
 public:
     static constexpr int kChannelCount = 6;

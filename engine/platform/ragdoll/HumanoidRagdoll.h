@@ -32,7 +32,7 @@ namespace kiln::platform {
 /// Without any Rigidbody the calls only toggle isRagdollActive. Main thread,
 /// outside physics steps; allowed in any hook.
 class HumanoidRagdoll final : public Behaviour {
-    KILN_COMPONENT(HumanoidRagdoll, kiln::Behaviour);
+    KILN_COMPONENT(platform::HumanoidRagdoll, kiln::Behaviour);
 
 public:
     HumanoidRagdoll() = default;

@@ -83,8 +83,7 @@ UiRegistry& UiRegistry::Get() {
 
 void RunCanvasPass(bool everyCanvas) {
     UiRegistry& registry = UiRegistry::Get();
-    KILN_ASSERT(!registry.inCanvasPass, "do not force a canvas update from inside the canvas pass");
-    if (registry.inCanvasPass) return;
+    if (!KILN_ASSERT(!registry.inCanvasPass, "do not force a canvas update from inside the canvas pass")) return;
     registry.inCanvasPass = true;
     struct PassEnd {
         ~PassEnd() { UiRegistry::Get().inCanvasPass = false; }

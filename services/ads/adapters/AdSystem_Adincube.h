@@ -15,7 +15,7 @@ namespace PelkoEngine::Ads {
 /// hook-less controllers do. The network callbacks below are kept for a
 /// future binding; nothing calls them. Main thread only.
 class AdSystem_Adincube final : public AdSystemBase, public IAdSystem {
-    KILN_COMPONENT(AdSystem_Adincube, AdSystemBase);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_Adincube, AdSystemBase);
 
 public:
     using Callback = IAdSystem::Callback;

@@ -37,7 +37,7 @@ namespace PelkoEngine::Ads {
 /// The facade's age and consent pushes are not passed on; the two setters
 /// named for the SDK flags are separate (nothing calls them). Main thread only.
 class AdSystem_AppLovin final : public AdSystemBase, public IAdSystem {
-    KILN_COMPONENT(AdSystem_AppLovin, AdSystemBase);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_AppLovin, AdSystemBase);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AdSystem_AppLovin] ";

@@ -16,7 +16,7 @@ namespace PelkoEngine::Ads {
 /// the other hooks log an error and report the controller's error, so a
 /// waiting caller is continued instead of left waiting. Main thread only.
 class AdSystem_FakeAds final : public AdSystemBase, public IAdSystem {
-    KILN_COMPONENT(AdSystem_FakeAds, AdSystemBase);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_FakeAds, AdSystemBase);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AdSystem_FakeAds] ";

@@ -19,7 +19,7 @@ namespace PelkoEngine::Ads {
 /// cached reward-video state that only an availability change refreshes.
 /// App keys are settings and are never logged. Main thread only.
 class AdSystem_IronSource final : public AdSystemBase, public IAdSystem {
-    KILN_COMPONENT(AdSystem_IronSource, AdSystemBase);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_IronSource, AdSystemBase);
 
 public:
     using Callback = IAdSystem::Callback;

@@ -13,7 +13,7 @@ namespace PelkoEngine::Ads {
 /// it has no controllers. Every show refuses (false) but still continues the
 /// caller at once, and never grants a reward. Main thread only.
 class AdSystem_KilnAds final : public kiln::Behaviour, public IAdSystem {
-    KILN_COMPONENT(AdSystem_KilnAds, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_KilnAds, kiln::Behaviour);
 
 public:
     using Callback = IAdSystem::Callback;

@@ -15,7 +15,7 @@ namespace PelkoEngine::Ads {
 /// nothing. Always wants to be active; placed first among the facade's
 /// adapters it takes every type. Main thread only.
 class AdSystem_NoAds final : public kiln::Behaviour, public IAdSystem {
-    KILN_COMPONENT(AdSystem_NoAds, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::AdSystem_NoAds, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[AdSystem_NoAds] ";

@@ -35,7 +35,7 @@ namespace PelkoEngine::Ads {
 /// Callbacks are parameterless and may be empty; the click callbacks of the
 /// full-screen fakes are never called. Main thread only.
 class FakeAds final : public kiln::Behaviour {
-    KILN_COMPONENT(FakeAds, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::FakeAds, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[FakeAds] ";

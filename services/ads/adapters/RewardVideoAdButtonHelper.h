@@ -35,7 +35,7 @@ namespace PelkoEngine::Ads {
 /// Handlers are held shared; set them to null to remove them. They are
 /// forgotten with each test world. Main thread only.
 class RewardVideoAdButtonHelper final : public kiln::Behaviour {
-    KILN_COMPONENT(RewardVideoAdButtonHelper, kiln::Behaviour);
+    KILN_COMPONENT(PelkoEngine::Ads::RewardVideoAdButtonHelper, kiln::Behaviour);
 
 public:
     static constexpr std::string_view LOG_TAG = "[RewardVideoAdButtonHelper] ";

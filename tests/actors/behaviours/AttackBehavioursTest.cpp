@@ -24,7 +24,7 @@ using PelkoActor::eAllegiance;
 
 /// The real brain, keeping every attack request it gets.
 class CountingBrain final : public BrainActorBase {
-    KILN_COMPONENT(CountingBrain, BrainActorBase);
+    KILN_COMPONENT(attack_test::CountingBrain, BrainActorBase);
 
 public:
     void RequestAttack(std::int32_t attackId) override {

@@ -50,7 +50,7 @@ private:
 /// A brain whose factory makes probes in place of the behaviour classes and
 /// leaves every other kind to the real factory.
 class ProbeBrain final : public BrainActorBase {
-    KILN_COMPONENT(ProbeBrain, BrainActorBase);
+    KILN_COMPONENT(brain_test::ProbeBrain, BrainActorBase);
 
 public:
     void CreateBehaviour(std::int32_t kind, std::unique_ptr<BehaveBase>& outNew) override {
@@ -67,7 +67,7 @@ public:
 
 /// A perception memory that names a fixed best target and threat.
 class FixedKnowledge final : public kiln::Object, public IBrainKnowledge {
-    KILN_COMPONENT(FixedKnowledge, kiln::Object);
+    KILN_COMPONENT(brain_test::FixedKnowledge, kiln::Object);
 
 public:
     void Initialise(PelkoActor::ActorLogicBase&, BrainActorBase& brain) override { _brain = &brain; }

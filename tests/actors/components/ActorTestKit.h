@@ -19,7 +19,7 @@ namespace actor_test {
 
 /// A brain that records what its owner tells it.
 class RecordingBrain final : public kiln::Object, public PelkoActor::IActorBrain {
-    KILN_COMPONENT(RecordingBrain, kiln::Object);
+    KILN_COMPONENT(actor_test::RecordingBrain, kiln::Object);
 
 public:
     void BindOwner(PelkoActor::ActorLogicBase& owner, const DataBlueprints::DataBlueprint* brainBlueprint) override {
@@ -50,7 +50,7 @@ public:
 
 /// A squad that halves the damage it hears of and records membership calls.
 class HalvingSquad final : public kiln::Behaviour, public PelkoActor::IActorSquad {
-    KILN_COMPONENT(HalvingSquad, kiln::Behaviour);
+    KILN_COMPONENT(actor_test::HalvingSquad, kiln::Behaviour);
 
 public:
     void AddMember(PelkoActor::ActorLogicBase& member) override {

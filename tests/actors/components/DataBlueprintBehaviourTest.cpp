@@ -20,7 +20,7 @@ using DataBlueprints::BlueprintExtensions;
 using Settable = kiln::FieldFlags;
 
 class BlueprintProbe final : public DataBlueprints::DataBlueprintBehaviour {
-    KILN_COMPONENT(BlueprintProbe, DataBlueprints::DataBlueprintBehaviour);
+    KILN_COMPONENT(bp_behaviour_test::BlueprintProbe, DataBlueprints::DataBlueprintBehaviour);
 
 public:
     static void Reflect(kiln::TypeBuilder<BlueprintProbe>& type) {

@@ -53,7 +53,7 @@ public:
 
 /// A move system whose chains the test builds after binding.
 class TestMoveSystem final : public MovementSystemBase {
-    KILN_COMPONENT(TestMoveSystem, MovementSystemBase);
+    KILN_COMPONENT(move_test::TestMoveSystem, MovementSystemBase);
 
 public:
     std::int32_t GetMovePriority(std::uint32_t hashId) const override {

@@ -40,7 +40,7 @@ inline constexpr float kSightRange = 20.0f;
 /// The test's screen: the strip |x| <= halfWidth. An actor (a body 1 unit
 /// wide) is fully on it when all of it is inside, partly when any of it is.
 class ScreenVisual final : public PelkoActor::ActorVisualBase {
-    KILN_COMPONENT(ScreenVisual, PelkoActor::ActorVisualBase);
+    KILN_COMPONENT(squad_test::ScreenVisual, PelkoActor::ActorVisualBase);
 
 public:
     inline static float halfWidth = 1000.0f;
@@ -62,7 +62,7 @@ struct ScreenWidth {
 
 /// A targetable actor that walks towards its brain's destination.
 class Soldier final : public ActorLogicBase {
-    KILN_COMPONENT(Soldier, ActorLogicBase);
+    KILN_COMPONENT(squad_test::Soldier, ActorLogicBase);
 
 public:
     bool _pIsTargetable() const override { return true; }
@@ -89,7 +89,7 @@ private:
 /// Senses hostile actors within 20 units; keeps an entry while the actor is
 /// at least partly on screen and no collider stands between the two.
 class SightMemory final : public KnowledgeSystem::KnowledgeSystemBase {
-    KILN_COMPONENT(SightMemory, KnowledgeSystem::KnowledgeSystemBase);
+    KILN_COMPONENT(squad_test::SightMemory, KnowledgeSystem::KnowledgeSystemBase);
 
 public:
     SightMemory() { _sightRangeSqrd = kSightRange * kSightRange; }
@@ -110,7 +110,7 @@ public:
 
 /// Keeps every entry it senses (unlimited sight) until the base drops it.
 class TrustingMemory final : public KnowledgeSystem::KnowledgeSystemBase {
-    KILN_COMPONENT(TrustingMemory, KnowledgeSystem::KnowledgeSystemBase);
+    KILN_COMPONENT(squad_test::TrustingMemory, KnowledgeSystem::KnowledgeSystemBase);
 
 public:
     bool ValidateKnowledgeProject(const Knowledge&) override { return true; }
@@ -120,7 +120,7 @@ public:
 
 /// Takes any member and any target that is neither neutral nor one of its members.
 class AnySquad final : public PelkoActor::SquadBase {
-    KILN_COMPONENT(AnySquad, PelkoActor::SquadBase);
+    KILN_COMPONENT(squad_test::AnySquad, PelkoActor::SquadBase);
 
 public:
     bool CanMemberBeAddedToThisSquad(const ActorLogicBase&) override { return true; }

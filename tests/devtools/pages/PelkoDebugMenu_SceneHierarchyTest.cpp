@@ -15,7 +15,7 @@
 namespace hierarchy_test {
 
 class Stats final : public kiln::Behaviour {
-    KILN_COMPONENT(Stats, kiln::Behaviour);
+    KILN_COMPONENT(hierarchy_test::Stats, kiln::Behaviour);
 
 public:
     int _speed = 7;
@@ -30,7 +30,7 @@ public:
 
 // An inspected object that adds a button of its own.
 class Tuner final : public kiln::Behaviour, public PelkoDebugMenu_SystemObject::ITarget {
-    KILN_COMPONENT(Tuner, kiln::Behaviour);
+    KILN_COMPONENT(hierarchy_test::Tuner, kiln::Behaviour);
 
 public:
     int _presses = 0;

@@ -17,7 +17,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // A component with a curve field, as game components declare them.
 class CurveHolder : public Behaviour {
-    KILN_COMPONENT(CurveHolder, kiln::Behaviour);
+    KILN_COMPONENT(test::CurveHolder, kiln::Behaviour);
 
 public:
     AnimationCurve falloff;

@@ -24,7 +24,7 @@ const char* kShowClip = R"({"curves": [
   "events": [{"time": 1.0, "function": "OnShown", "string": "heart"}]})";
 
 class AnimTestShownCounter : public Behaviour {
-    KILN_COMPONENT(AnimTestShownCounter, kiln::Behaviour);
+    KILN_COMPONENT(test::AnimTestShownCounter, kiln::Behaviour);
 
 public:
     std::vector<std::string> heard;

@@ -34,7 +34,7 @@ std::vector<std::string>& Journal() {
 
 // Notes every state callback as "label:Kind:StateName".
 class AnimTestStateProbe : public StateMachineBehaviour {
-    KILN_COMPONENT(AnimTestStateProbe, kiln::StateMachineBehaviour);
+    KILN_COMPONENT(test::AnimTestStateProbe, kiln::StateMachineBehaviour);
 
 public:
     std::string label = "probe";
@@ -56,7 +56,7 @@ private:
 
 // Receives animation events by name.
 class AnimTestEventReceiver : public Behaviour {
-    KILN_COMPONENT(AnimTestEventReceiver, kiln::Behaviour);
+    KILN_COMPONENT(test::AnimTestEventReceiver, kiln::Behaviour);
 
 protected:
     void Awake() override {
@@ -73,7 +73,7 @@ private:
 
 // A component with a registered colour, as a UI image has.
 class AnimTestTint : public Behaviour {
-    KILN_COMPONENT(AnimTestTint, kiln::Behaviour);
+    KILN_COMPONENT(test::AnimTestTint, kiln::Behaviour);
 
 public:
     Color color = Color::white();

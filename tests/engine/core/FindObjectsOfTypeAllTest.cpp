@@ -22,7 +22,7 @@ public:
 };
 
 class AllTypesProbe final : public Behaviour, public IAllTypesTag {
-    KILN_COMPONENT(AllTypesProbe, kiln::Behaviour);
+    KILN_COMPONENT(test::AllTypesProbe, kiln::Behaviour);
 };
 
 template <class T>

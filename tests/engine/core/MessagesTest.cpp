@@ -20,7 +20,7 @@ std::vector<std::string>& Heard() {
 }
 
 class MessagesTestBridge : public Behaviour {
-    KILN_COMPONENT(MessagesTestBridge, kiln::Behaviour);
+    KILN_COMPONENT(test::MessagesTestBridge, kiln::Behaviour);
 
 public:
     std::string label = "bridge";

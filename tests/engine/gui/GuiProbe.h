@@ -12,7 +12,7 @@ namespace kiln::test {
 
 // Runs `draw` in its OnGUI.
 class GuiProbe final : public Behaviour {
-    KILN_COMPONENT(GuiProbe, Behaviour);
+    KILN_COMPONENT(test::GuiProbe, Behaviour);
 
 public:
     std::function<void()> draw;

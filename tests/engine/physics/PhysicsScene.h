@@ -52,7 +52,7 @@ inline kiln::Rigidbody& Ball(kiln::test::World& world, const char* name, Vector3
 
 /// Records trigger and collision calls as "Hook:OtherObjectName".
 class ContactProbe : public kiln::Behaviour {
-    KILN_COMPONENT(ContactProbe, kiln::Behaviour);
+    KILN_COMPONENT(physics_test::ContactProbe, kiln::Behaviour);
 
 public:
     std::vector<std::string> calls;

@@ -1,10 +1,14 @@
 #include "engine/core/FindObjects.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/engine/math/MathExpect.h"
@@ -266,6 +270,100 @@ TEST(PhysicsTest, TheSameSceneEndsInTheSamePosesEveryRun) {
     const std::vector<float> first = TumbleSummary();
     ASSERT_EQ(first.size(), 12u * 7u);
     EXPECT_EQ(TumbleSummary(), first);  // bit for bit
+}
+
+}  // namespace
+
+namespace {
+
+// One body with every kind of collider and a hinge, for the setter table.
+struct SetterScene {
+    kiln::Rigidbody* body = nullptr;
+    kiln::BoxCollider* box = nullptr;
+    kiln::SphereCollider* sphere = nullptr;
+    kiln::CapsuleCollider* capsule = nullptr;
+    kiln::HingeJoint* hinge = nullptr;
+};
+
+// What a refused call must leave as it was: every value a setter writes.
+std::string Snapshot(const SetterScene& s) {
+    const kiln::Rigidbody& b = *s.body;
+    std::string text = b.velocity().ToString() + b.angularVelocity().ToString() + b.position().ToString() +
+                       b.rotation().ToString() + b.centerOfMass().ToString() + std::to_string(b.mass()) +
+                       std::to_string(b.drag()) + std::to_string(b.angularDrag()) + std::to_string(b.maxAngularVelocity()) +
+                       s.box->size().ToString() + s.box->center().ToString() + std::to_string(s.sphere->radius()) +
+                       std::to_string(s.capsule->radius()) + std::to_string(s.capsule->height()) +
+                       s.hinge->anchor().ToString() + s.hinge->axis().ToString() + s.hinge->connectedAnchor().ToString() +
+                       std::to_string(s.hinge->breakForce()) + std::to_string(s.hinge->breakTorque()) +
+                       std::to_string(s.hinge->motor().targetVelocity) + std::to_string(s.hinge->limits().max) +
+                       std::to_string(s.hinge->spring().damper) + Physics::gravity().ToString();
+    return text;
+}
+
+struct NonFiniteCase {
+    const char* name;
+    std::function<void(SetterScene&)> call;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const Vector3 kNaNVector{0.0f, kNaN, 0.0f};
+const Vector3 kInfVector{kInf, 0.0f, 0.0f};
+
+const NonFiniteCase kNonFiniteCases[] = {
+    {"velocity", [](SetterScene& s) { s.body->SetVelocity(kNaNVector); }},
+    {"angular velocity", [](SetterScene& s) { s.body->SetAngularVelocity(kInfVector); }},
+    {"position", [](SetterScene& s) { s.body->SetPosition(kNaNVector); }},
+    {"rotation", [](SetterScene& s) { s.body->SetRotation({0.0f, kNaN, 0.0f, 1.0f}); }},
+    {"move position", [](SetterScene& s) { s.body->MovePosition(kInfVector); }},
+    {"move rotation", [](SetterScene& s) { s.body->MoveRotation({kInf, 0.0f, 0.0f, 1.0f}); }},
+    {"force", [](SetterScene& s) { s.body->AddForce(kNaNVector); }},
+    {"impulse", [](SetterScene& s) { s.body->AddForce(kInfVector, kiln::ForceMode::Impulse); }},
+    {"torque", [](SetterScene& s) { s.body->AddTorque(kNaNVector, kiln::ForceMode::VelocityChange); }},
+    {"force at position", [](SetterScene& s) { s.body->AddForceAtPosition({0, 1, 0}, kNaNVector); }},
+    {"mass", [](SetterScene& s) { s.body->SetMass(kNaN); }},
+    {"drag", [](SetterScene& s) { s.body->SetDrag(kInf); }},
+    {"angular drag", [](SetterScene& s) { s.body->SetAngularDrag(kNaN); }},
+    {"max angular velocity", [](SetterScene& s) { s.body->SetMaxAngularVelocity(kNaN); }},
+    {"centre of mass", [](SetterScene& s) { s.body->SetCenterOfMass(kInfVector); }},
+    {"box size", [](SetterScene& s) { s.box->SetSize(kNaNVector); }},
+    {"collider centre", [](SetterScene& s) { s.box->SetCenter(kInfVector); }},
+    {"sphere radius", [](SetterScene& s) { s.sphere->SetRadius(kNaN); }},
+    {"capsule radius", [](SetterScene& s) { s.capsule->SetRadius(kInf); }},
+    {"capsule height", [](SetterScene& s) { s.capsule->SetHeight(kNaN); }},
+    {"joint anchor", [](SetterScene& s) { s.hinge->SetAnchor(kNaNVector); }},
+    {"joint axis", [](SetterScene& s) { s.hinge->SetAxis(kInfVector); }},
+    {"joint connected anchor", [](SetterScene& s) { s.hinge->SetConnectedAnchor(kNaNVector); }},
+    {"break force", [](SetterScene& s) { s.hinge->SetBreakForce(kNaN); }},
+    {"break torque", [](SetterScene& s) { s.hinge->SetBreakTorque(kNaN); }},
+    {"motor", [](SetterScene& s) { s.hinge->SetMotor({kNaN, 10.0f, false}); }},
+    {"limits", [](SetterScene& s) { s.hinge->SetLimits({-10.0f, kInf}); }},
+    {"spring", [](SetterScene& s) { s.hinge->SetSpring({1.0f, kNaN, 0.0f}); }},
+    {"gravity", [](SetterScene&) { Physics::SetGravity(kNaNVector); }},
+};
+
+// A NaN or infinity reaching Bullet spreads to every body it touches: each
+// setter logs the misuse once and keeps the value it had.
+TEST(PhysicsTest, SettersRefuseNanAndInfinity) {
+    for (const NonFiniteCase& c : kNonFiniteCases) {
+        SCOPED_TRACE(c.name);
+        kiln::test::World world;
+        SetterScene scene;
+        scene.body = &Box(world, "Body", {0, 2, 0});
+        scene.box = scene.body->gameObject().GetComponent<kiln::BoxCollider>();
+        scene.sphere = scene.body->gameObject().AddComponent<kiln::SphereCollider>();
+        scene.capsule = scene.body->gameObject().AddComponent<kiln::CapsuleCollider>();
+        scene.hinge = scene.body->gameObject().AddComponent<kiln::HingeJoint>();
+        world.Step();
+        const std::string before = Snapshot(scene);
+
+        kiln::test::LogCapture log;
+        c.call(scene);
+        EXPECT_EQ(log.Count(kiln::LogType::Assert), 1);
+        EXPECT_EQ(Snapshot(scene), before);
+        world.Step();
+        EXPECT_TRUE(scene.body->position().IsFinite());
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using detail::DebugShapeSource;
 
 // Runs the given function in the chosen hooks.
 class DrawProbe final : public Behaviour {
-    KILN_COMPONENT(DrawProbe, Behaviour);
+    KILN_COMPONENT(test::DrawProbe, Behaviour);
 
 public:
     std::function<void()> onFixedUpdate, onUpdate, onGui, onGizmos;

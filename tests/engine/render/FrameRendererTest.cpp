@@ -110,7 +110,7 @@ TEST(RenderFrameTest, BlendedQueuesDrawFarthestFirst) {
 
 // Queues a DrawMesh from its own hooks and routines.
 class Drawer final : public Behaviour {
-    KILN_COMPONENT(Drawer, Behaviour);
+    KILN_COMPONENT(test::Drawer, Behaviour);
 
 public:
     Ref<Mesh> mesh;

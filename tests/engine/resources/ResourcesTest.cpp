@@ -21,7 +21,7 @@ namespace {
 
 // A data asset with the usual field kinds; counts its creation hooks.
 class ResourcesTestData : public ScriptableObject {
-    KILN_COMPONENT(ResourcesTestData, kiln::ScriptableObject);
+    KILN_COMPONENT(test::ResourcesTestData, kiln::ScriptableObject);
 
 public:
     int lives = 3;
@@ -44,7 +44,7 @@ protected:
 };
 
 class ResourcesTestHolder : public Behaviour {
-    KILN_COMPONENT(ResourcesTestHolder, kiln::Behaviour);
+    KILN_COMPONENT(test::ResourcesTestHolder, kiln::Behaviour);
 
 public:
     Ref<ResourcesTestData> data;

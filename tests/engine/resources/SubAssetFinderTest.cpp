@@ -22,7 +22,7 @@ namespace {
 
 // A data asset that names a mixer and groups inside it.
 class SubAssetTestData : public ScriptableObject {
-    KILN_COMPONENT(SubAssetTestData, kiln::ScriptableObject);
+    KILN_COMPONENT(test::SubAssetTestData, kiln::ScriptableObject);
 
 public:
     Ref<AudioMixer> mixer;

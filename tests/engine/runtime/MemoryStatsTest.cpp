@@ -16,11 +16,11 @@ namespace kiln::test {
 namespace {
 
 class MemoryStatsProbeBase : public Behaviour {
-    KILN_COMPONENT(MemoryStatsProbeBase, kiln::Behaviour);
+    KILN_COMPONENT(test::MemoryStatsProbeBase, kiln::Behaviour);
 };
 
 class MemoryStatsProbeDerived final : public MemoryStatsProbeBase {
-    KILN_COMPONENT(MemoryStatsProbeDerived, MemoryStatsProbeBase);
+    KILN_COMPONENT(test::MemoryStatsProbeDerived, MemoryStatsProbeBase);
 };
 
 const bool kProbeSizeRegistered =

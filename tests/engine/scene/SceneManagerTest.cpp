@@ -23,7 +23,7 @@ std::string gActiveSceneAfterCall;
 
 // Loads a scene from inside its Update, as a button handler would.
 class SceneSwitcher : public Behaviour {
-    KILN_COMPONENT(SceneSwitcher, kiln::Behaviour);
+    KILN_COMPONENT(test::SceneSwitcher, kiln::Behaviour);
 
 public:
     std::string sceneName;

@@ -20,7 +20,7 @@ inline std::vector<std::string>& ProbeJournal() {
 // A behaviour for scene and template tests: fields of the common kinds and a
 // record of what its Awake saw.
 class SceneProbe : public Behaviour {
-    KILN_COMPONENT(SceneProbe, kiln::Behaviour);
+    KILN_COMPONENT(test::SceneProbe, kiln::Behaviour);
 
 public:
     std::string label = "probe";
@@ -65,7 +65,7 @@ protected:
 
 // A second component type, for references that name their component.
 class SceneMarker : public Behaviour {
-    KILN_COMPONENT(SceneMarker, kiln::Behaviour);
+    KILN_COMPONENT(test::SceneMarker, kiln::Behaviour);
 
 public:
     int value = 0;

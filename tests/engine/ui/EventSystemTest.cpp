@@ -37,7 +37,7 @@ class UiEventProbe final : public Behaviour,
                            public IDragHandler,
                            public IEndDragHandler,
                            public IScrollHandler {
-    KILN_COMPONENT(UiEventProbe, Behaviour);
+    KILN_COMPONENT(test::UiEventProbe, Behaviour);
 
 public:
     static std::vector<std::string>& Journal() {
@@ -66,7 +66,7 @@ private:
 
 // Counts clicks; a second click handler on the same object as a probe.
 class UiClickCounter final : public Behaviour, public IPointerClickHandler {
-    KILN_COMPONENT(UiClickCounter, Behaviour);
+    KILN_COMPONENT(test::UiClickCounter, Behaviour);
 
 public:
     int clicks = 0;
@@ -75,7 +75,7 @@ public:
 
 // One finger held where the test puts it, whatever the real input says.
 class FixedTouchInput final : public BaseInput {
-    KILN_COMPONENT(FixedTouchInput, BaseInput);
+    KILN_COMPONENT(test::FixedTouchInput, BaseInput);
 
 public:
     Touch touch;

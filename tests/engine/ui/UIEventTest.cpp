@@ -23,7 +23,7 @@ namespace kiln::test {
 
 // Answers "Play" and "Say" by name, as a screen bound from a scene file would.
 class UiMessageTarget final : public Behaviour {
-    KILN_COMPONENT(UiMessageTarget, Behaviour);
+    KILN_COMPONENT(test::UiMessageTarget, Behaviour);
 
 public:
     std::vector<std::string> heard;

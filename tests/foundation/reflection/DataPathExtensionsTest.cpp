@@ -23,7 +23,7 @@ const bool kStage = kiln::RegisterRecord<Stage>("DataPathTestStage",
                                                 [](auto& r) { r.Field("name", &Stage::name).Field("scores", &Stage::scores); });
 
 class Course final : public kiln::Behaviour {
-    KILN_COMPONENT(Course, kiln::Behaviour);
+    KILN_COMPONENT(datapath_test::Course, kiln::Behaviour);
 
 public:
     std::vector<Stage> _stages;

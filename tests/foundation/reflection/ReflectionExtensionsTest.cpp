@@ -33,7 +33,7 @@ const bool kLevel = kiln::RegisterRecord<Level>("ReflectionTestLevel", [](auto& 
 });
 
 class Holder : public kiln::Behaviour {
-    KILN_COMPONENT(Holder, kiln::Behaviour);
+    KILN_COMPONENT(reflection_test::Holder, kiln::Behaviour);
 
 public:
     int _shared = 1;
@@ -44,7 +44,7 @@ public:
 };
 
 class Racer final : public Holder {
-    KILN_COMPONENT(Racer, Holder);
+    KILN_COMPONENT(reflection_test::Racer, Holder);
 
 public:
     int _sharedToo = 10;  // registered under the base's name: hidden by it

@@ -32,7 +32,7 @@ using Indices = std::vector<int>;
 // An owner with `count` elements that journals its calls ("+3", "-3") and
 // keeps the widget that shows each index.
 class PooledListTestOwner final : public kiln::Behaviour, public ScrollingPooledListBase::IOwner {
-    KILN_COMPONENT(PooledListTestOwner, kiln::Behaviour);
+    KILN_COMPONENT(presentation_test::PooledListTestOwner, kiln::Behaviour);
 
 public:
     int _pElementCount() const override { return count; }

@@ -40,7 +40,7 @@ private:
 /// A start-up job that finishes after `frames` updates (the scene SlowInit
 /// holds one with 5).
 class SceneLoaderTestJob final : public InitialisationObject {
-    KILN_COMPONENT(SceneLoaderTestJob, InitialisationObject);
+    KILN_COMPONENT(presentation_test::SceneLoaderTestJob, InitialisationObject);
 
 public:
     static void Reflect(kiln::TypeBuilder<SceneLoaderTestJob>& type) { type.Field("frames", &SceneLoaderTestJob::frames); }

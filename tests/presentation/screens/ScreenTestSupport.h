@@ -53,7 +53,7 @@ inline std::string ReadScreenData(const std::string& fileName) {
 // A tweener with set durations (below 0: untimed, ended only by the test)
 // that counts its calls.
 class ProbeTweener final : public kiln::Behaviour, public IScreenTweener {
-    KILN_COMPONENT(ProbeTweener, kiln::Behaviour);
+    KILN_COMPONENT(screentest::ProbeTweener, kiln::Behaviour);
 
 public:
     float inDuration = -1.0f;
@@ -90,7 +90,7 @@ public:
 
 // A screen that journals its hooks and may handle the back button.
 class ProbeScreen : public ScreenBase {
-    KILN_COMPONENT(ProbeScreen, ScreenBase);
+    KILN_COMPONENT(screentest::ProbeScreen, ScreenBase);
 
 public:
     bool handlesBack = false;
@@ -127,7 +127,7 @@ protected:
 
 // A second screen class, for the per-class registry.
 class OtherProbeScreen final : public ProbeScreen {
-    KILN_COMPONENT(OtherProbeScreen, ProbeScreen);
+    KILN_COMPONENT(screentest::OtherProbeScreen, ProbeScreen);
 };
 
 // A world with a screen facade; screens made below it are inactive until shown

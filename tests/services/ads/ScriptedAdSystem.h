@@ -14,7 +14,7 @@ namespace ads_test {
 /// loaded when its `loaded` flag says so; shows are recorded and the test
 /// reports the network's events through the base's On... entry points.
 class ScriptedAdSystem final : public PelkoEngine::Ads::AdSystemBase, public PelkoEngine::Ads::IAdSystem {
-    KILN_COMPONENT(ScriptedAdSystem, PelkoEngine::Ads::AdSystemBase);
+    KILN_COMPONENT(ads_test::ScriptedAdSystem, PelkoEngine::Ads::AdSystemBase);
 
 public:
     using EAdType = PelkoEngine::Ads::EAdType;
