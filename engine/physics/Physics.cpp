@@ -54,10 +54,11 @@ QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
 // filter set-up, hit conversion) stays outside that time.
 template <class F>
 void LibraryQuery(F&& call) {
-    detail::PhysicsStats& stats = PhysicsWorld::Get().mutableStats();
     const auto start = std::chrono::steady_clock::now();
     call();
-    stats.querySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto ticks = (std::chrono::steady_clock::now() - start).count();
+    PhysicsWorld::Get().mutableStats().querySeconds +=
+        static_cast<double>(ticks) * std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
 }
 
 void CountQuery() { ++PhysicsWorld::Get().mutableStats().queries; }

@@ -225,7 +225,18 @@ void DispatchContactEvents(const std::vector<ContactEvent>& events, const std::v
                            ContactDispatchBuffers& buffers) {
     if (events.empty()) return;
     Dispatcher dispatcher(samples, buffers);
+    const std::uint64_t generation = ObjectStore::Get().componentGeneration();
     for (const ContactEvent& e : events) {
+        // Most pairs have no listener at all: both sides' targets still
+        // current and neither with the hook.
+        if (e.phase != ContactPhase::Exit && ObjectStore::Get().componentGeneration() == generation) {
+            const ContactTargets& a = e.firstRecord->contactTargets;
+            const ContactTargets& b = e.secondRecord->contactTargets;
+            const std::uint32_t hook = HookBitOf(e);
+            if (a.generation == generation && a.body == e.firstRecord->body && (a.hooks & hook) == 0 &&
+                b.generation == generation && b.body == e.secondRecord->body && (b.hooks & hook) == 0)
+                continue;
+        }
         dispatcher.Side(e, true);
         dispatcher.Side(e, false);
     }
