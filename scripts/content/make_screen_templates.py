@@ -327,13 +327,17 @@ def results():
     headline = text(t, win, "Headline", None, "You Qualified!", fill(), 60)
     lose = t.obj("BannerLose", safe, [rect((0.5, 1), None, (0, -24), (640, 110), (0.5, 1)), rounded(NEUTRAL, False)])
     text(t, lose, "Headline", "SCREENRESULTS/ELIMINATED", "Eliminated!", fill(), 60)
-    text(t, safe, "PointsTitle", "SCREENRESULTS/PARTY_POINTS", "Party Points",
-         rect((0.5, 0.5), None, (-110, 150), (300, 60)), 36)
-    earned = text(t, safe, "PointsValue", None, "0", rect((0.5, 0.5), None, (130, 150), (180, 60)), 48)
-    bonus = t.obj("Bonus", safe, [rect((0.5, 0.5), None, (0, 90), (300, 56)), {"type": "Text", "fields": {
+    # The line-up of racers fills the middle of the picture: the points sit on
+    # a dark panel below it, above the buttons, where white text reads and
+    # covers no racer.
+    points = t.obj("Points", safe, [rect((0.5, 0), None, (0, 146), (640, 128), (0.5, 0)), rounded(PANEL, False)])
+    text(t, points, "PointsTitle", "SCREENRESULTS/PARTY_POINTS", "Party Points",
+         rect((0.5, 1), None, (-100, -6), (300, 52), (0.5, 1)), 36)
+    earned = text(t, points, "PointsValue", None, "0", rect((0.5, 1), None, (110, -6), (140, 52), (0.5, 1)), 48)
+    bonus = t.obj("Bonus", points, [rect((1, 1), None, (-16, -6), (120, 52), (1, 1)), {"type": "Text", "fields": {
         "text": "", "fontSize": 44, "alignment": "MiddleCenter", "color": PRIMARY, "raycastTarget": False}},
         animation("Bounce")], active=False)
-    bar = xp_bar(t, safe, rect((0.5, 0.5), None, (0, 20), (420, 64)))
+    bar = xp_bar(t, points, rect((0.5, 0), None, (0, 8), (420, 64), (0.5, 0)))
 
     unlocked = t.obj("Unlocked", safe, [rect((0.5, 0.5), None, (0, 40), (560, 380)), rounded(PANEL_SOLID), {"type": "CanvasGroup"}, animation("FadeIn")],
                      active=False)

@@ -1,11 +1,12 @@
-// Screenshots of the front end and of a race's first seconds, checked by regions
-// rather than by exact pixels. The PNGs stay in the build folder's screenshots/
+// Screenshots of the front end, of a race's first seconds and of the results,
+// checked by regions rather than by exact pixels. The PNGs stay in the build folder's screenshots/
 // for a person to look at.
 #include "tests/e2e/RunShell.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -86,11 +87,16 @@ private:
 const std::array<Rgb, 7> kRacerColours{Hex(0xF2D22E), Hex(0x8E44AD), Hex(0xF08A24), Hex(0x1F3A93),
                                        Hex(0x4B2563), Hex(0xF48FB1), Hex(0x3A8DDE)};
 
+int Luma(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
 bool LooksLikeARacer(Rgb c) {
     for (const Rgb& skin : kRacerColours)
         if (DistanceSquared(c, skin) < 45 * 45) return true;
     return false;
 }
+
+// A frame at which a new profile's autoplayed first race shows its results.
+constexpr int kResultsFrame = 1875;
 
 class ScreenArtTest : public ::testing::Test {
 protected:
@@ -164,6 +170,57 @@ TEST_F(ScreenArtTest, ARaceShowsSkyAboveAndRacersInTheMiddleInItsFirstSeconds) {
     EXPECT_GT(sky.b, 180) << "the top of the frame is not sky";
     EXPECT_GT(sky.b, sky.r + 40) << "the top of the frame is not sky";
     EXPECT_GT(shot.Count({320, 180, 960, 540}, LooksLikeARacer), 300) << "no racer near the middle of the race";
+
+    // The racers on the grid throw shadows on the track: mint ground, darker
+    // than the sunlit ground beside it.
+    const Box track{380, 300, 900, 460};
+    const auto isSunlitGround = [](Rgb c) { return c.g >= 240 && c.b > c.r && c.g > c.r + 40; };
+    const auto isShadowedGround = [](Rgb c) { return c.g < 215 && c.g > c.b && c.b > c.r && c.g > c.r + 40; };
+    const long shadowed = shot.Count(track, isShadowedGround);
+    EXPECT_GT(shadowed, 500) << "no shadow on the track";
+    EXPECT_GT(shot.Count(track, isSunlitGround), 20000) << "no sunlit track round the racers";
+}
+
+TEST_F(ScreenArtTest, TheResultsShowTheirBannerPointsAndLineUpReadably) {
+    const std::string png = (ShotFolder() / "results.png").string();
+    std::filesystem::remove(png);
+    RunResult run;
+    // A new profile's autoplay goes straight into its first race, which ends
+    // on the results within these frames (the simulated clock makes the
+    // frame count repeat).
+    if (!Run("--autoplay --frames " + std::to_string(kResultsFrame) + " --screenshot '" + png + "'", run))
+        GTEST_SKIP() << "SDL cannot open a window under Xvfb here:\n" << run.output;
+    const std::string seen = "[TournamentAutoplay] screen \"";
+    const std::size_t last = run.output.rfind(seen);
+    ASSERT_NE(last, std::string::npos) << run.output;
+    ASSERT_EQ(run.output.compare(last + seen.size(), 14, "ScreenResults\""), 0)
+        << "the run did not end on the results:\n" << run.output.substr(last);
+    const Shot shot(png);
+    ASSERT_TRUE(shot.loaded()) << png;
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 720);
+
+    // The banner at the top: qualified (orange) or eliminated (slate), with its headline in white.
+    const Box banner{340, 34, 940, 124};
+    const Rgb qualified = Hex(0xFA9E1A), eliminated = Hex(0x596173);
+    const auto isBanner = [&](Rgb c) {
+        return DistanceSquared(c, qualified) < 40 * 40 || DistanceSquared(c, eliminated) < 40 * 40;
+    };
+    const auto isWhite = [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    EXPECT_GT(shot.Share(banner, isBanner), 0.4) << "no banner at the top of the results";
+    EXPECT_GT(shot.Share(banner, isWhite), 0.04) << "no headline on the banner";
+
+    // The points panel below the line-up: dark, with its white title and
+    // value, and the green of the experience bar.
+    const Box panel{340, 456, 940, 564};
+    const auto isDark = [](Rgb c) { return Luma(c) < 80; };
+    EXPECT_GT(shot.Share(panel, isDark), 0.4) << "no dark panel behind the points";
+    EXPECT_GT(shot.Share({380, 452, 900, 500}, isWhite), 0.03) << "no points text on the panel";
+    const auto isBarGreen = [](Rgb c) { return c.g > 170 && c.r < 140 && c.b < 140; };
+    EXPECT_GT(shot.Count({430, 505, 850, 565}, isBarGreen), 200) << "no experience bar on the panel";
+
+    // The racers stand in a row in the middle, clear of the banner and the panel.
+    EXPECT_GT(shot.Count({200, 150, 1080, 420}, LooksLikeARacer), 1500) << "no line-up of racers in the middle";
 }
 
 }  // namespace
