@@ -59,6 +59,12 @@ public:
     std::int32_t _idActorOwner = -1;
     std::int32_t _idActorTarget = -1;     // -1 while the entry is free
     std::int32_t _projectData = 0;        // the project's own use
+    /// The sensed actor's logic component, kept with the id when the entry
+    /// is filled so that the per-frame pass needs no registry lookup (an
+    /// actor leaves the registry only as its object goes). None when free.
+    /// Placed next to the fields the per-frame pass reads and writes (flags,
+    /// age, life time), so that the pass touches one cache line per entry.
+    kiln::Ref<PelkoActor::ActorLogicBase> _targetActor;
     bool _hasUpdated = false;             // set on every update pass over the entry
     bool _isDummyTarget = false;
     bool _isPlayer = false;
@@ -69,10 +75,6 @@ public:
     SENSE _senseType = SENSE::INVALID;
     kiln::Vector3 _position;              // the sensed actor's position
     kiln::Vector3 _direction;             // owner to sensed actor, normalised after each refresh
-    /// The sensed actor's logic component, kept with the id when the entry
-    /// is filled so that the per-frame pass needs no registry lookup (an
-    /// actor leaves the registry only as its object goes). None when free.
-    kiln::Ref<PelkoActor::ActorLogicBase> _targetActor;
 };
 
 }  // namespace KnowledgeSystem

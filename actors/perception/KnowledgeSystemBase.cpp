@@ -22,6 +22,7 @@ using PelkoActor::ActorLogicBase;
 using PelkoActor::eAllegiance;
 
 constexpr float kTouchBonus = 15.0f;
+constexpr std::size_t kPrefetchAhead = 4;
 
 std::int32_t& NextKnowledgeId() {
     static std::int32_t nextKnowledgeId = 0;
@@ -218,6 +219,9 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
     const std::int64_t frame = kiln::Time::frameCount();
     for (std::size_t i = _knowledge.size(); i-- > 0;) {
         if (i >= _knowledge.size()) continue;   // the project's test may have dropped entries
+        // Entries lie apart on the heap and the walk of every memory every
+        // frame is bound by fetching them: ask for one a few steps ahead.
+        if (i >= kPrefetchAhead) __builtin_prefetch(&_knowledge[i - kPrefetchAhead]->_targetActor);
         Knowledge& knowledge = *_knowledge[i];
         knowledge._hasUpdated = true;
         knowledge._age += frameTime;
