@@ -268,16 +268,17 @@ void KnowledgeSystemBase::IssueBestThreat() {
     BrainActorBase* brain = _brainOwner.Get();
     if (!brain || _isShutDown) return;
     const ActorLogicBase* owner = _actorOwner.Get();
-    const kiln::Ref<kiln::Behaviour> held = owner ? owner->_pSquad() : kiln::Ref<kiln::Behaviour>();
-    if (kiln::Behaviour* behaviour = held.Get()) {
+    const kiln::Ref<kiln::Component> held =
+        owner ? owner->_pSquad().componentRef() : kiln::Ref<kiln::Component>();
+    if (kiln::Component* component = held.Get()) {
         // Whether the squad is a SquadBase, asked once per squad object: an
         // instance id never names another object.
         if (!held.IsSame(_squadSeen)) {
             _squadSeen = held;
-            _squadSeenIsSquadBase = dynamic_cast<PelkoActor::SquadBase*>(behaviour) != nullptr;
+            _squadSeenIsSquadBase = dynamic_cast<PelkoActor::SquadBase*>(component) != nullptr;
         }
         if (_squadSeenIsSquadBase) {
-            auto* squad = static_cast<PelkoActor::SquadBase*>(behaviour);
+            auto* squad = static_cast<PelkoActor::SquadBase*>(component);
             brain->_pIdActorBestTarget(squad->IssueBestTargetFromCollection(&_knowledge, owner->_pIdActor()));
             return;
         }

@@ -4,6 +4,7 @@
 #include "actors/components/eAllegiance.h"
 #include "actors/perception/Knowledge.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registration.h"
@@ -143,7 +144,7 @@ private:
     std::vector<std::unique_ptr<Knowledge>> _entries;   // owns every entry of both lists
     std::vector<Knowledge*> _knowledge;
     std::vector<Knowledge*> _knowledgeUnused;
-    kiln::Ref<kiln::Behaviour> _squadSeen;   // the owner's squad when last asked
+    kiln::Ref<kiln::Component> _squadSeen;   // the owner's squad when last asked
     bool _squadSeenIsSquadBase = false;
     bool _isShutDown = false;
     bool _sortNeeded = false;   // an entry was added or scored since the last sort

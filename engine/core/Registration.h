@@ -102,7 +102,7 @@ const TypeInfo& RegisterType(const char* writtenName) {
 #define KILN_COMPONENT(Type, ...)                                                          \
 public:                                                                                    \
     using Super = __VA_ARGS__;                                                             \
-    friend const ::kiln::TypeInfo& ::kiln::detail::RegisterType<Type, __VA_ARGS__>();     \
+    friend const ::kiln::TypeInfo& ::kiln::detail::RegisterType<Type, __VA_ARGS__>(const char*); \
     static const ::kiln::TypeInfo& StaticType() {                                          \
         static const ::kiln::TypeInfo& kilnType = ::kiln::detail::RegisterType<Type, __VA_ARGS__>(#Type); \
         return kilnType;                                                                   \

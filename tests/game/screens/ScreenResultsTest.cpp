@@ -49,12 +49,12 @@ struct ResultsRig {
         LastRaceResults::Override(LastRaceResults{0, 80, 150, 0, false});
     }
     void Qualify() { TournamentManager::QualifyEntrant(TournamentManager::_pPlayerEntrant()); }
-    XPBar& Bar() { return *rig.Find(kResults, "SafeArea/XPBar")->GetComponent<XPBar>(); }
+    XPBar& Bar() { return *rig.Find(kResults, "SafeArea/Points/XPBar")->GetComponent<XPBar>(); }
     bool Active(const std::string& path) { return rig.Find(kResults, "SafeArea/" + path)->activeInHierarchy(); }
     bool WaitFor(const std::string& path, int frames = 600) {
         return rig.world.StepUntil([&] { return Active(path); }, frames);
     }
-    std::string Points() { return rig.Find(kResults, "SafeArea/PointsValue")->GetComponent<kiln::Text>()->text(); }
+    std::string Points() { return rig.Find(kResults, "SafeArea/Points/PointsValue")->GetComponent<kiln::Text>()->text(); }
 
     ScreensRig rig;
     std::vector<std::string> stageLoads;
