@@ -2,6 +2,7 @@
 
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Routine.h"
 
 #include <algorithm>
@@ -123,10 +124,7 @@ void CallHook(Behaviour& b, Hook hook) {
     }
 }
 
-ObjectStore& ObjectStore::Get() {
-    static ObjectStore* store = new ObjectStore();   // never torn down by static destruction
-    return *store;
-}
+ObjectStore& ObjectStore::Get() { return EngineContext::Current().objects(); }
 
 GameObject* ObjectStore::CreateGameObject(std::string_view name, int sceneHandle) {
     auto owned = std::make_unique<GameObject>();
