@@ -12,11 +12,11 @@ namespace detail {
 EngineContext* gCurrentContext = nullptr;
 
 namespace {
-// Constant-initialised, so slots declared in any static initialiser count.
+// Constant-initialised; index 0 stays unused (a slot not used yet).
 std::uint32_t gSlotIndexCount = 0;
 }  // namespace
 
-std::uint32_t NextContextSlotIndex() { return gSlotIndexCount++; }
+std::uint32_t NextContextSlotIndex() { return ++gSlotIndexCount; }
 
 EngineContext& CreateCurrentContext() {
     // Owned through the pointer: DestroyCurrent deletes it.

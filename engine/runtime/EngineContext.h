@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -89,15 +90,18 @@ std::uint32_t NextContextSlotIndex();
 template <class T>
 class ContextSlot {
 public:
-    ContextSlot() noexcept : _make(&MakeDefault), _index(detail::NextContextSlotIndex()) {}
+    // Constant-initialised, so a slot may be used from any static initialiser;
+    // its index is taken at the first use.
+    constexpr ContextSlot() noexcept : _make(&MakeDefault) {}
     /// `make` builds the value (for types without a default constructor).
-    explicit ContextSlot(T* (*make)()) noexcept : _make(make), _index(detail::NextContextSlotIndex()) {}
+    constexpr explicit ContextSlot(T* (*make)()) noexcept : _make(make) {}
     ContextSlot(const ContextSlot&) = delete;
     ContextSlot& operator=(const ContextSlot&) = delete;
 
     T& Get() const {
         EngineContext& context = EngineContext::Current();
         if (void* value = context.FindSlot(_index)) [[likely]] return *static_cast<T*>(value);
+        if (_index == 0) _index = detail::NextContextSlotIndex();
         T* made = _make();
         return *static_cast<T*>(context.AdoptSlot(_index, made, &Destroy));
     }
@@ -111,7 +115,7 @@ private:
     static void Destroy(void* value) { delete static_cast<T*>(value); }
 
     T* (*_make)();
-    std::uint32_t _index;
+    mutable std::uint32_t _index = 0;   // 0: not used yet
 };
 
 /// A class-wide variable (a static data member or a namespace-scope static)
@@ -123,13 +127,14 @@ private:
 template <class T>
 class ContextStatic {
 public:
-    ContextStatic() noexcept : _index(detail::NextContextSlotIndex()) {}
-    explicit ContextStatic(T initial) : _initial(std::make_unique<T>(std::move(initial))), _index(detail::NextContextSlotIndex()) {}
+    constexpr ContextStatic() noexcept = default;
+    constexpr explicit ContextStatic(T initial) : _initial(std::move(initial)) {}
     ContextStatic(const ContextStatic&) = delete;
 
     T& Get() const {
         EngineContext& context = EngineContext::Current();
         if (void* value = context.FindSlot(_index)) [[likely]] return *static_cast<T*>(value);
+        if (_index == 0) _index = detail::NextContextSlotIndex();
         T* made = nullptr;
         if constexpr (std::is_copy_constructible_v<T>) made = _initial ? new T(*_initial) : new T();
         else made = new T();
@@ -152,8 +157,8 @@ public:
 private:
     static void Destroy(void* value) { delete static_cast<T*>(value); }
 
-    std::unique_ptr<T> _initial;
-    std::uint32_t _index;
+    std::optional<T> _initial;
+    mutable std::uint32_t _index = 0;   // 0: not used yet
 };
 
 }  // namespace kiln

@@ -79,10 +79,10 @@ void ScreenFrontEnd::Awake() {
     ScreenText::CheckButtonsBound(*this, {"OnBtnPlay", "OnBtnCloset", "OnBtnClosetHatsTab", "OnBtnClosetSkinsTab",
                                           "OnBtnClosetBack", "OnBtnLuckyDip"});
 
-    _subscriptions.push_back(PlayerData::_OnAnyItemLockedStatusChange.Subscribe([this] { UpdateClosetButtonsLockedAndSelectedStates(); }));
+    _subscriptions.push_back(PlayerData::_OnAnyItemLockedStatusChange->Subscribe([this] { UpdateClosetButtonsLockedAndSelectedStates(); }));
     CollectClosetButtons();
-    _subscriptions.push_back(PlayerData::_OnHatUnlocked.Subscribe([this](eHat hat) { _newHats.push_back(hat); }));
-    _subscriptions.push_back(PlayerData::_OnSkinUnlocked.Subscribe([this](eSkin skin) { _newSkins.push_back(skin); }));
+    _subscriptions.push_back(PlayerData::_OnHatUnlocked->Subscribe([this](eHat hat) { _newHats.push_back(hat); }));
+    _subscriptions.push_back(PlayerData::_OnSkinUnlocked->Subscribe([this](eSkin skin) { _newSkins.push_back(skin); }));
     if (kiln::InputField* field = _txtName.Get())
         field->onValueChanged().AddListener([](std::string name) { PlayerData::_pName(name); });
 }
