@@ -73,7 +73,6 @@ struct BenchEngine {
     }
     ~BenchEngine() {
         kiln::Engine::Shutdown();
-        kiln::Engine::ResetStatics();
     }
 };
 

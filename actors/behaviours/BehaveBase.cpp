@@ -3,13 +3,13 @@
 #include "actors/brain/BrainActorBase.h"
 #include "actors/components/ActorLogicBase.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 
 namespace {
 
-std::int32_t _nextIdBehave = 0;
+kiln::ContextStatic<std::int32_t> _nextIdBehave{0};   // ids count from 0 in each run
 
 // Never destroyed: the pool may drop its behaviours during the program's exit.
 std::vector<BehaveBase*>& Registry() {
@@ -20,18 +20,11 @@ std::vector<BehaveBase*>& Registry() {
 }  // namespace
 
 BehaveBase::BehaveBase() {
-    // Each test world counts ids from 0 again; the pool's own reset has
-    // dropped every behaviour of the earlier world by then.
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { _nextIdBehave = 0; });
-        return true;
-    }();
-    (void)resetRegistered;
     _type = eBType::NUM_BTYPE;
     std::vector<BehaveBase*>& behaves = Registry();
     if (std::find(behaves.begin(), behaves.end(), this) == behaves.end()) {
         behaves.push_back(this);
-        _idBehave = _nextIdBehave++;
+        _idBehave = _nextIdBehave.Get()++;
     }
     _paused = false;
 }

@@ -1,7 +1,7 @@
 #include "actors/behaviours/BehavePool.h"
 
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <cstddef>
 
@@ -10,8 +10,8 @@ namespace {
 constexpr std::int32_t kUseDefault = 1;   // eBehaviourCore USE_DEFAULT: the brain's own default, not a class
 
 std::unique_ptr<BehavePool>& PoolSlot() {
-    static std::unique_ptr<BehavePool> instance;
-    return instance;
+    static kiln::ContextSlot<std::unique_ptr<BehavePool>> instance;   // a world never gets another's behaviours
+    return instance.Get();
 }
 
 }  // namespace
@@ -39,12 +39,6 @@ BehavePool::~BehavePool() {
 BehavePool& BehavePool::_pInstance() {
     std::unique_ptr<BehavePool>& instance = PoolSlot();
     if (!instance) {
-        // A test world must not hand out behaviours of an earlier one.
-        static const bool resetRegistered = [] {
-            kiln::Engine::RegisterStaticReset([] { PoolSlot().reset(); });
-            return true;
-        }();
-        (void)resetRegistered;
         instance = std::make_unique<BehavePool>();
     }
     return *instance;

@@ -6,7 +6,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
 
@@ -23,19 +23,8 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry registry;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            Registry& r = TheRegistry();
-            r.actorsDict.clear();
-            r.actorsIds.clear();
-            r.hasIds = false;
-            r.actorListDirty = false;
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-    return registry;
+    static kiln::ContextSlot<Registry> registry;
+    return registry.Get();
 }
 
 /// Step 5 and 6 of the creation: blueprint, then activation.

@@ -15,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 
 #include "foundation/defines/GlobalDefines.h"
@@ -56,13 +56,8 @@ ActorLogicBase::ActorLogicBase() = default;
 ActorLogicBase::~ActorLogicBase() = default;
 
 kiln::Event<std::int32_t>& ActorLogicBase::_OnActorDeathAny() {
-    static kiln::Event<std::int32_t> onActorDeathAny;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { onActorDeathAny.Clear(); });
-        return true;
-    }();
-    (void)resetRegistered;
-    return onActorDeathAny;
+    static kiln::ContextSlot<kiln::Event<std::int32_t>> onActorDeathAny;   // listeners belong to the run
+    return onActorDeathAny.Get();
 }
 
 ActorDataBase* ActorLogicBase::Data() const { return _actorData.Get(); }

@@ -8,7 +8,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/MemoryStats.h"
 
 #include "foundation/files/FileHelper.h"
@@ -23,14 +23,10 @@
 namespace {
 
 std::vector<std::shared_ptr<AssetLogger::Snapshot>>& SavedSnapshots() {
-    static std::vector<std::shared_ptr<AssetLogger::Snapshot>> saved;
-    return saved;
+    static kiln::ContextSlot<std::vector<std::shared_ptr<AssetLogger::Snapshot>>> saved;
+    return saved.Get();
 }
 
-const bool kSavedSnapshotsReset = [] {
-    kiln::Engine::RegisterStaticReset([] { SavedSnapshots().clear(); });
-    return true;
-}();
 
 // Characters of a UTF-8 text (continuation bytes do not count).
 std::size_t Characters(const std::string& text) {
@@ -334,7 +330,6 @@ std::shared_ptr<AssetLogger::Snapshot> AssetLogger::CreateSnapshot() {
 }
 
 void AssetLogger::SaveSnapshot(int index) {
-    (void)kSavedSnapshotsReset;
     if (index < 0) return;   // outside the contract: callers use 0, 1 and 2
     auto& saved = SavedSnapshots();
     if (saved.size() < static_cast<std::size_t>(index) + 1) saved.resize(static_cast<std::size_t>(index) + 1);

@@ -6,7 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/StaticRef.h"
 
 #include <algorithm>
@@ -25,23 +25,14 @@ struct DrawState {
     DebugDraw::EDrawLineFunc defaultDrawLineFunc = DebugDraw::EDrawLineFunc::Debug;
     DebugDraw::EDrawLineFunc overrideDrawLineFunc = DebugDraw::EDrawLineFunc::Null;
     int drawLineOverrideLock = 0;
-    kiln::StaticRef<kiln::Shader> shader;
-    kiln::StaticRef<kiln::Material> material;
+    kiln::Ref<kiln::Shader> shader;
+    kiln::Ref<kiln::Material> material;
 };
 
 DrawState& S() {
-    static DrawState state;
-    return state;
+    static kiln::ContextSlot<DrawState> state;   // an override of one run never leaks into the next
+    return state.Get();
 }
-
-// An override left by one test world must not leak into the next.
-const bool kDrawStateReset = [] {
-    kiln::Engine::RegisterStaticReset([] {
-        S().overrideDrawLineFunc = DebugDraw::EDrawLineFunc::Null;
-        S().drawLineOverrideLock = 0;
-    });
-    return true;
-}();
 
 constexpr std::array<DebugDraw::DDrawLineFunc, 3> kDrawLineFuncs = {nullptr, &DebugDraw::DrawLine_Debug,
                                                                     &DebugDraw::DrawLine_Gizmos};
@@ -69,7 +60,6 @@ std::array<Vector3, DebugDraw::_vertexBufferSize> DebugDraw::_vertexBuffer{};
 // ---- Line function ---------------------------------------------------------
 
 void DebugDraw::_setOverrideDrawLineFunc(EDrawLineFunc value) {
-    (void)kDrawStateReset;
     DrawState& s = S();
     if (value != EDrawLineFunc::Null && s.overrideDrawLineFunc != EDrawLineFunc::Null) {
         kiln::Debug::LogWarning("Override draw-line function already set");

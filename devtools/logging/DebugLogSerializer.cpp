@@ -2,14 +2,15 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <string>
 
 namespace {
 
 std::string& LogFilePath() {
-    static std::string path;
-    return path;
+    static kiln::ContextSlot<std::string> path;
+    return path.Get();
 }
 
 // After quit the writer's object is destroyed before the last messages of
@@ -24,8 +25,8 @@ struct LateLog {
 };
 
 std::optional<LateLog>& Late() {
-    static std::optional<LateLog> late;
-    return late;
+    static kiln::ContextSlot<std::optional<LateLog>> late;
+    return late.Get();
 }
 
 void WriteRecord(std::ofstream& out, const std::string& newLine, std::string_view message, std::optional<std::string_view> trace) {
@@ -44,10 +45,6 @@ void FinishLateLog() {
 }
 
 const bool kLogFilePathReset = [] {
-    kiln::Engine::RegisterStaticReset([] {
-        FinishLateLog();
-        LogFilePath().clear();
-    });
     kiln::Engine::RegisterAfterShutdown(&FinishLateLog);
     return true;
 }();

@@ -3,7 +3,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Font.h"
 
@@ -16,15 +16,10 @@
 namespace {
 
 std::vector<PelkoDebugMenuManager::PagePtr>& RootMenus() {
-    static std::vector<PelkoDebugMenuManager::PagePtr> menus;
-    return menus;
+    static kiln::ContextSlot<std::vector<PelkoDebugMenuManager::PagePtr>> menus;
+    return menus.Get();
 }
 
-// Each test world starts with no pages registered.
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { RootMenus().clear(); });
-    return true;
-}();
 
 kiln::GUIStyle TextStyle(int fontSize) {
     kiln::GUIStyle style = kiln::GUISkin::Default().label;

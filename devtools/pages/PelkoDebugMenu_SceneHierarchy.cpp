@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "devtools/menu/PelkoDebugMenuManager.h"
 #include "foundation/reflection/ReflectedType.h"
@@ -18,14 +18,10 @@
 namespace {
 
 std::vector<kiln::Ref<kiln::GameObject>>& RootObjects() {
-    static std::vector<kiln::Ref<kiln::GameObject>> roots;
-    return roots;
+    static kiln::ContextSlot<std::vector<kiln::Ref<kiln::GameObject>>> roots;
+    return roots.Get();
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { RootObjects().clear(); });
-    return true;
-}();
 
 constexpr kiln::HideFlags kHideAndDontSave = kiln::HideFlags(
     unsigned(kiln::HideFlags::HideInHierarchy) | unsigned(kiln::HideFlags::HideInInspector) |

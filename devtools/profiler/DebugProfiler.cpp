@@ -3,7 +3,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 
 #include "foundation/math/MathHelper.h"
@@ -32,15 +32,10 @@ std::string FloatText(float value) {
 }
 
 std::optional<kiln::GUIStyle>& DefaultStyleSlot() {
-    static std::optional<kiln::GUIStyle> style;
-    return style;
+    static kiln::ContextSlot<std::optional<kiln::GUIStyle>> style;
+    return style.Get();
 }
 
-// Each test world measures its own screen at first use.
-const bool kDefaultStyleReset = [] {
-    kiln::Engine::RegisterStaticReset([] { DefaultStyleSlot().reset(); });
-    return true;
-}();
 
 int FontSizeFor(int screenHeight) {
     const float size = MathHelper::Lerp(0.0f, 0.0f, 1000.0f, 20.0f, static_cast<float>(screenHeight));
@@ -156,7 +151,6 @@ void DebugProfiler::RenderGui(kiln::Rect rect, const kiln::GUIStyle* style) {
 }
 
 const kiln::GUIStyle& DebugProfiler::_pDefaultGuiStyle() {
-    (void)kDefaultStyleReset;
     std::optional<kiln::GUIStyle>& slot = DefaultStyleSlot();
     if (!slot) {
         kiln::GUIStyle style;

@@ -8,6 +8,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 
@@ -16,14 +17,10 @@ namespace kiln {
 namespace {
 
 std::vector<Ref<Animation>>& Enabled() {
-    static auto* list = new std::vector<Ref<Animation>>();
-    return *list;
+    static ContextSlot<std::vector<Ref<Animation>>> list;
+    return list.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Enabled().clear(); });
-    return true;
-}();
 
 bool Repeats(WrapMode mode) { return mode == WrapMode::Loop || mode == WrapMode::PingPong; }
 

@@ -11,6 +11,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <array>
@@ -29,14 +30,10 @@ const bool kUpdateModeRegistered =
 
 // Enabled animators in the order they were enabled.
 std::vector<Ref<Animator>>& Enabled() {
-    static auto* list = new std::vector<Ref<Animator>>();
-    return *list;
+    static ContextSlot<std::vector<Ref<Animator>>> list;
+    return list.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Enabled().clear(); });
-    return true;
-}();
 
 std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,14 +19,10 @@ struct ListenerState {
 };
 
 ListenerState& L() {
-    static auto* state = new ListenerState();
-    return *state;
+    static ContextSlot<ListenerState> state;
+    return state.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { L() = ListenerState(); });
-    return true;
-}();
 
 }  // namespace
 

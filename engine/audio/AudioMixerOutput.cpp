@@ -15,6 +15,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <SDL.h>
 
@@ -46,18 +47,19 @@ struct OutputState {
     InstanceID listenerId = 0;
     Vector3 listenerLastPosition{};
     Subscription quitting;
+
+    // The device goes with the run that opened it.
+    ~OutputState() {
+        if (device != 0) SDL_CloseAudioDevice(device);
+        if (sdlStartedHere) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 };
 
 OutputState& S() {
-    static auto* state = new OutputState();
-    return *state;
+    static ContextSlot<OutputState> state;
+    return state.Get();
 }
 
-const bool kRegistered = [] {
-    Engine::RegisterStaticReset([] { AudioMixerOutput::Reset(); });
-    Engine::AddPhaseHook(Engine::Phase::Audio, "kiln.audio", [] { AudioMixerOutput::MixFrame(Time::unscaledDeltaTime()); });
-    return true;
-}();
 
 void OpenDevice() {
     OutputState& s = S();

@@ -6,11 +6,7 @@
 
 namespace kiln {
 
-void Behaviour::SetEnabled(bool enabled) {
-    if (_enabled == enabled) return;
-    _enabled = enabled;
-    if (_awoken) ObjectAccess::RefreshEnabled(*this);
-}
+void Behaviour::SetEnabled(bool enabled) { ObjectAccess::SetEnabled(*this, enabled); }
 
 bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
 

@@ -11,7 +11,7 @@ namespace detail {
 void ForEachLiveComponent(bool includeInactive, const std::function<bool(Component&)>& visit) {
     bool goOn = true;
     ObjectStore::Get().ForEachComponent([&](Component& c) {
-        if (!goOn || ObjectAccess::destroying(c)) return;
+        if (!goOn || ObjectAccess::isDestroying(c)) return;
         if (!includeInactive) {
             if (!c.gameObject().activeInHierarchy()) return;
             if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->enabled()) return;
@@ -24,7 +24,7 @@ void ForEachLiveComponent(bool includeInactive, const std::function<bool(Compone
 std::vector<GameObject*> FindAllGameObjects() {
     std::vector<GameObject*> result;
     detail::ObjectStore::Get().ForEachComponent([&](Component& c) {
-        if (dynamic_cast<Transform*>(&c) && !ObjectAccess::destroying(c.gameObject())) result.push_back(&c.gameObject());
+        if (dynamic_cast<Transform*>(&c) && !ObjectAccess::isDestroying(c.gameObject())) result.push_back(&c.gameObject());
     });
     return result;
 }

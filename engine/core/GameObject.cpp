@@ -36,13 +36,7 @@ void GameObject::SetLayer(int layer) {
     _layer = layer;
 }
 
-void GameObject::SetActive(bool active) {
-    if (_activeSelf == active || _destroying) return;
-    _activeSelf = active;
-    const GameObject* parent = ParentObject();
-    const bool inHierarchy = active && (!parent || parent->_activeInHierarchy);
-    ObjectAccess::PropagateActive(*this, inHierarchy);
-}
+void GameObject::SetActive(bool active) { ObjectAccess::SetActive(*this, active); }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (_destroying) {
@@ -72,11 +66,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     store.RegisterComponent(*component);
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         store.RegisterBehaviour(*b);
-        if (_activeInHierarchy && store.loadDepth == 0) {
-            ObjectAccess::awoken(*b) = true;
-            detail::CallHook(*b, detail::Hook::Awake);
-            if (!ObjectAccess::destroying(*b)) ObjectAccess::RefreshEnabled(*b);
-        }
+        if (_activeInHierarchy && store.loadDepth == 0) ObjectAccess::AwakeAdded(*b);
     }
     return component;
 }

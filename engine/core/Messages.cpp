@@ -6,6 +6,7 @@
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <map>
 #include <memory>
@@ -27,14 +28,10 @@ struct Registry {
 };
 
 Registry& R() {
-    static Registry* registry = new Registry();
-    return *registry;
+    static ContextSlot<Registry> registry;
+    return registry.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Messages::Reset(); });
-    return true;
-}();
 
 // Receivers die without telling us; drop their entries now and then.
 void PurgeDead() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Mathf.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <cmath>
 #include <iterator>
@@ -59,8 +60,8 @@ struct State {
 
 // Never destroyed: a source may outlive the libraries it wraps at exit.
 State& S() {
-    static State* state = new State();
-    return *state;
+    static ContextSlot<State> state;
+    return state.Get();
 }
 
 bool IsValidKey(KeyCode key) {

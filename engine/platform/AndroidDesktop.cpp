@@ -5,6 +5,8 @@
 #include "engine/platform/detail/LaterCalls.h"
 #include "engine/core/Messages.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <map>
 #include <utility>
@@ -48,8 +50,8 @@ struct DesktopState {
 };
 
 DesktopState& S() {
-    static DesktopState state;
-    return state;
+    static ContextSlot<DesktopState> state;
+    return state.Get();
 }
 
 bool IsObjectOf(const AndroidValue& value, const char* className) {
@@ -62,8 +64,9 @@ AndroidCallResult WrongArguments(const char* member) {
 }
 
 platform::detail::LaterCalls& Answers() {
-    static platform::detail::LaterCalls answers("AndroidDesktop companion answer");
-    return answers;
+    static ContextSlot<platform::detail::LaterCalls> answers(
+        []() -> platform::detail::LaterCalls* { return new platform::detail::LaterCalls("AndroidDesktop companion answer"); });
+    return answers.Get();
 }
 
 bool IsGranted(const std::string& permission) {
@@ -196,8 +199,6 @@ const bool kRegistered = [] {
     RegisterIdentity();
     RegisterPermissions();
     RegisterCompanion();
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.android", [] { Answers().RunDue(); });
-    Engine::RegisterStaticReset([] { Reset(); });
     return true;
 }();
 
@@ -229,3 +230,8 @@ void Reset() {
 }
 
 }  // namespace kiln::AndroidDesktop
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunAndroidAnswers() { AndroidDesktop::Answers().RunDue(); }
+}  // namespace kiln::detail

@@ -1,6 +1,7 @@
 #include "engine/platform/DeviceClock.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 
 #include <time.h>
@@ -19,8 +20,8 @@ struct PinnedClock {
 };
 
 std::optional<PinnedClock>& Pinned() {
-    static std::optional<PinnedClock> pinned;
-    return pinned;
+    static ContextSlot<std::optional<PinnedClock>> pinned;
+    return pinned.Get();
 }
 
 Ticks RealtimeSincePin(const PinnedClock& pin) {
@@ -28,13 +29,6 @@ Ticks RealtimeSincePin(const PinnedClock& pin) {
     return std::chrono::duration_cast<Ticks>(std::chrono::duration<double>(seconds));
 }
 
-constexpr UtcTime kTestWorldStart{std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}.time_since_epoch() +
-                                  std::chrono::hours{12}};
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Pinned() = PinnedClock{kTestWorldStart, 0.0, Ticks::zero()}; });
-    return true;
-}();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProjectSettings.h"
+#include "engine/runtime/EngineContext.h"
 
 
 namespace kiln::QualitySettings {
@@ -17,8 +18,8 @@ struct State {
 };
 
 State& Raw() {
-    static State state;
-    return state;
+    static ContextSlot<State> state;
+    return state.Get();
 }
 
 State& S() {
@@ -31,10 +32,6 @@ State& S() {
     return state;
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Reset(); });
-    return true;
-}();
 
 bool IsValidAntiAliasing(int samples) { return samples == 0 || samples == 2 || samples == 4 || samples == 8; }
 

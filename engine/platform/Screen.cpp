@@ -3,6 +3,7 @@
 #include "engine/render/Window.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 
@@ -18,14 +19,10 @@ struct ScreenState {
 };
 
 ScreenState& S() {
-    static ScreenState state;
-    return state;
+    static ContextSlot<ScreenState> state;
+    return state.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Reset(); });
-    return true;
-}();
 
 }  // namespace
 

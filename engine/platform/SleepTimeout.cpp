@@ -2,6 +2,7 @@
 
 #include "engine/render/Window.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <SDL.h>
 
@@ -9,9 +10,13 @@ namespace kiln::SleepTimeout {
 
 namespace {
 
+struct TimeoutState {
+    int timeout = SystemSetting;
+};
+
 int& Current() {
-    static int timeout = SystemSetting;
-    return timeout;
+    static ContextSlot<TimeoutState> state;
+    return state.Get().timeout;
 }
 
 void Apply() {
@@ -20,10 +25,6 @@ void Apply() {
     else SDL_EnableScreenSaver();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Reset(); });
-    return true;
-}();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <epoxy/gl.h>
 
@@ -212,14 +213,10 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    static ContextSlot<State> state;
+    return state.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { ClearOverride(); });
-    return true;
-}();
 
 template <class E>
 std::string RegisteredName(E value) {

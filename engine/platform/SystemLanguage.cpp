@@ -1,6 +1,7 @@
 #include "engine/platform/SystemLanguage.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <array>
 #include <cstdlib>
@@ -124,14 +125,10 @@ struct SystemLanguageState {
 };
 
 SystemLanguageState& S() {
-    static SystemLanguageState state;
-    return state;
+    static ContextSlot<SystemLanguageState> state;
+    return state.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { S().chosen = SystemLanguage::English; });
-    return true;
-}();
 
 SystemLanguage FromEnvironment() {
     std::string_view locale = Env("LC_ALL");

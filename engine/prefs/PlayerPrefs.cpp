@@ -1,6 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <sqlite3.h>
 
@@ -48,8 +49,8 @@ struct Store {
 };
 
 Store& TheStore() {
-    static Store store;
-    return store;
+    static ContextSlot<Store> store;
+    return store.Get();
 }
 
 struct StatementDeleter {

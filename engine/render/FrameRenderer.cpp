@@ -42,26 +42,12 @@ std::vector<DrawCall>& Last() {
     return *calls;
 }
 
-void RenderHook() {
-    // Modules register their render hooks while statics start, in no set
-    // order; on its first run this one moves to the end, after the canvas
-    // layout pass. Only the first frame of a run can draw canvases with the
-    // previous layout (hooks run from a copy, so the move is safe).
-    static bool placedLast = false;
-    if (!placedLast) {
-        placedLast = true;
-        Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { RenderHook(); });
-    }
-    FrameRenderer::RenderFrame();
-}
-
 bool& HeadlessRecord() {
     static bool record = true;
     return record;
 }
 
 const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.render", [] { RenderHook(); });
     Engine::RegisterStaticReset([] { Last().clear(); });
     return true;
 }();

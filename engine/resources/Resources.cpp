@@ -11,6 +11,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,15 +37,23 @@ struct SubAssetEntry {
     Resources::SubAssetFinder finder;
 };
 
-struct Store {
+// Loaders register once per process; the cache belongs to the engine context.
+struct Registrations {
     std::vector<LoaderEntry> loaders;                       // sorted by extension, then type name
-    std::map<std::string, Ref<Object>, std::less<>> cache;  // "Config/GameData.asset.json" -> asset
     std::vector<SubAssetEntry> subAssetFinders;             // registration order
 };
+struct Cache {
+    std::map<std::string, Ref<Object>, std::less<>> cache;  // "Config/GameData.asset.json" -> asset
+};
 
-Store& S() {
-    static Store* store = new Store();
-    return *store;
+Registrations& R() {
+    static auto* registrations = new Registrations();
+    return *registrations;
+}
+
+Cache& C() {
+    static ContextSlot<Cache> cache;
+    return cache.Get();
 }
 
 bool Fits(const LoaderEntry& loader, const TypeInfo& wanted) {
@@ -96,8 +105,8 @@ bool ReadText(const std::string& filePath, std::string& out) {
 }
 
 Object* CachedAsset(const std::string& key) {
-    auto it = S().cache.find(key);
-    return it == S().cache.end() ? nullptr : it->second.Get();
+    auto it = C().cache.find(key);
+    return it == C().cache.end() ? nullptr : it->second.Get();
 }
 
 // Loads one file through one loader, adopts and caches it.
@@ -108,7 +117,7 @@ Object* LoadFile(const LoaderEntry& loader, const std::string& resourcePath, con
     if (!made) return nullptr;
     if (made->name().empty()) made->SetName(request.assetName);
     Object* asset = detail::ObjectStore::Get().Adopt(std::move(made));
-    S().cache[key] = Ref<Object>(asset);
+    C().cache[key] = Ref<Object>(asset);
     if (auto* data = dynamic_cast<ScriptableObject*>(asset)) detail::RunScriptableObjectCreation(*data);
     return asset;
 }
@@ -116,7 +125,7 @@ Object* LoadFile(const LoaderEntry& loader, const std::string& resourcePath, con
 // The longest registered extension that ends `fileName`, or nullptr.
 const LoaderEntry* LoaderForFile(const std::string& fileName) {
     const LoaderEntry* best = nullptr;
-    for (const LoaderEntry& loader : S().loaders) {
+    for (const LoaderEntry& loader : R().loaders) {
         const std::string& ext = loader.extension;
         if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) continue;
         if (!best || ext.size() > best->extension.size()) best = &loader;
@@ -143,7 +152,7 @@ Object* LoadForReference(const std::string& path, const TypeInfo* expected) {
 // The finder of the asset's type, else of its nearest registered base.
 const Resources::SubAssetFinder* FinderFor(const TypeInfo& assetType) {
     for (const TypeInfo* type = &assetType; type; type = type->base())
-        for (const SubAssetEntry& entry : S().subAssetFinders)
+        for (const SubAssetEntry& entry : R().subAssetFinders)
             if (entry.assetType == type) return &entry.finder;
     return nullptr;
 }
@@ -174,7 +183,7 @@ Object* FindSubAsset(const std::string& path, const std::string& subName, const 
 
 Json WriteAssetReference(const Object& target) {
     if (std::string path = Resources::PathOf(target); !path.empty()) return Json{{"asset", path}};
-    for (const SubAssetEntry& entry : S().subAssetFinders) {
+    for (const SubAssetEntry& entry : R().subAssetFinders) {
         const Resources::SubAssetFinder& finder = entry.finder;
         if (!finder.ownerOf || !finder.subType || !target.GetType().IsA(*finder.subType)) continue;
         std::string name;
@@ -192,7 +201,6 @@ const bool kRegistered = [] {
     detail::SetAssetLoader(&LoadForReference);
     detail::SetSubAssetLoader(&FindSubAsset);
     detail::SetAssetReferenceWriter(&WriteAssetReference);
-    Engine::RegisterStaticReset([] { Resources::Reset(); });
     return true;
 }();
 
@@ -201,7 +209,7 @@ const bool kRegistered = [] {
 std::string Resources::RootFolder() { return Application::dataPath() + "/Resources"; }
 
 void Resources::RegisterLoader(std::string extension, const TypeInfo& type, Loader loader) {
-    auto& loaders = S().loaders;
+    auto& loaders = R().loaders;
     std::erase_if(loaders, [&](const LoaderEntry& e) { return e.extension == extension && e.type == &type; });
     loaders.push_back({std::move(extension), &type, std::move(loader)});
     // Registration order across files is not fixed; the lookup order must be.
@@ -213,12 +221,12 @@ void Resources::RegisterLoader(std::string extension, const TypeInfo& type, Load
 Object* Resources::Load(std::string_view path, const TypeInfo& type) {
     const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return nullptr;
-    for (const LoaderEntry& loader : S().loaders) {
+    for (const LoaderEntry& loader : R().loaders) {
         if (!Fits(loader, type)) continue;
         if (Object* cached = CachedAsset(resourcePath + loader.extension))
             if (cached->GetType().IsA(type)) return cached;
     }
-    for (const LoaderEntry& loader : S().loaders) {
+    for (const LoaderEntry& loader : R().loaders) {
         if (!Fits(loader, type)) continue;
         const std::string key = resourcePath + loader.extension;
         if (CachedAsset(key)) continue;   // loaded, but not a fitting type
@@ -257,14 +265,14 @@ bool Resources::Exists(std::string_view path) {
     const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return false;
     std::error_code ec;
-    for (const LoaderEntry& loader : S().loaders)
+    for (const LoaderEntry& loader : R().loaders)
         if (CachedAsset(resourcePath + loader.extension) || fs::is_regular_file(RootFolder() + "/" + resourcePath + loader.extension, ec))
             return true;
     return false;
 }
 
 void Resources::RegisterSubAssetFinder(const TypeInfo& assetType, SubAssetFinder finder) {
-    auto& finders = S().subAssetFinders;
+    auto& finders = R().subAssetFinders;
     std::erase_if(finders, [&](const SubAssetEntry& e) { return e.assetType == &assetType; });
     finders.push_back({&assetType, std::move(finder)});
 }
@@ -277,7 +285,7 @@ Object* Resources::LoadSubAsset(std::string_view path, std::string_view subName,
 }
 
 std::string Resources::PathOf(const Object& asset) {
-    for (const auto& [key, ref] : S().cache) {
+    for (const auto& [key, ref] : C().cache) {
         if (!ref.IsSame(&asset) || !ref) continue;
         if (const LoaderEntry* loader = LoaderForFile(key)) return key.substr(0, key.size() - loader->extension.size());
     }
@@ -290,15 +298,15 @@ void Resources::UnloadAsset(Object* asset) {
         Debug::LogError("UnloadAsset: " + asset->ToString() + " is a scene object; use Destroy for scene objects");
         return;
     }
-    std::erase_if(S().cache, [&](const auto& entry) { return entry.second.IsSame(asset); });
+    std::erase_if(C().cache, [&](const auto& entry) { return entry.second.IsSame(asset); });
     DestroyImmediate(asset);
 }
 
 AsyncOperation Resources::UnloadUnusedAssets() {
-    std::erase_if(S().cache, [](const auto& entry) { return !entry.second; });
+    std::erase_if(C().cache, [](const auto& entry) { return !entry.second; });
     return AsyncOperation::MakeDone();
 }
 
-void Resources::Reset() { S().cache.clear(); }
+void Resources::Reset() { C().cache.clear(); }
 
 }  // namespace kiln

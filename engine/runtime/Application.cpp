@@ -2,6 +2,7 @@
 
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <csignal>
 #include <spawn.h>
@@ -18,9 +19,6 @@ namespace kiln {
 
 namespace {
 struct AppState {
-    std::string persistentDataPath;
-    std::string dataPath;
-    std::string streamingAssetsPath;
     std::string temporaryCachePath;
     std::string version = "0.1.0";
     std::string productName = "kiln";
@@ -37,9 +35,20 @@ struct AppState {
     bool quit = false;
     std::function<bool(const std::string&)> urlOpener;
 };
-AppState& A() {
-    static AppState state;
-    return state;
+ContextSlot<AppState> gApp;
+AppState& A() { return gApp.Get(); }
+
+// Where the program's files are and where it keeps its data: the program's
+// (or a test world's) setting for the whole process, not state of one run, so
+// a test reading its files after Shutdown still finds its own folder.
+struct ContentPaths {
+    std::string persistentDataPath;
+    std::string dataPath;
+    std::string streamingAssetsPath;
+};
+ContentPaths& Content() {
+    static auto* paths = new ContentPaths();
+    return *paths;
 }
 
 std::string DefaultContentDir() {
@@ -96,20 +105,19 @@ bool IsOpenableUrl(const std::string& url) {
 namespace Application {
 
 const std::string& persistentDataPath() {
-    AppState& a = A();
-    if (a.persistentDataPath.empty()) a.persistentDataPath = DefaultDataDir(a.dataFolderName);
+    ContentPaths& a = Content();
+    if (a.persistentDataPath.empty()) a.persistentDataPath = DefaultDataDir(A().dataFolderName);
     std::error_code ec;
     std::filesystem::create_directories(a.persistentDataPath, ec);
     return a.persistentDataPath;
 }
 const std::string& dataPath() {
-    AppState& a = A();
-    if (a.dataPath.empty()) SetContentDirectory(DefaultContentDir());
-    return a.dataPath;
+    if (Content().dataPath.empty()) SetContentDirectory(DefaultContentDir());
+    return Content().dataPath;
 }
 const std::string& streamingAssetsPath() {
     dataPath();
-    return A().streamingAssetsPath;
+    return Content().streamingAssetsPath;
 }
 const std::string& temporaryCachePath() {
     AppState& a = A();
@@ -162,16 +170,14 @@ Event<const std::string&, const std::string&, LogType>& logMessageReceived() {
     static auto* event = new Event<const std::string&, const std::string&, LogType>();
     return *event;
 }
-Event<bool>& focusChanged() {
-    static auto* event = new Event<bool>();
-    return *event;
-}
-Event<>& quitting() {
-    static auto* event = new Event<>();
-    return *event;
-}
+namespace {
+ContextSlot<Event<bool>> gFocusChanged;
+ContextSlot<Event<>> gQuitting;
+}  // namespace
+Event<bool>& focusChanged() { return gFocusChanged.Get(); }
+Event<>& quitting() { return gQuitting.Get(); }
 
-void SetDataDirectory(const std::string& folder) { A().persistentDataPath = folder; }
+void SetDataDirectory(const std::string& folder) { Content().persistentDataPath = folder; }
 void SetIdentity(const std::string& productName, const std::string& organisationName, const std::string& identifier,
                  const std::string& dataFolderName) {
     AppState& a = A();
@@ -186,8 +192,8 @@ void SetIdentity(const std::string& productName, const std::string& organisation
 std::string DefaultContentDirectory() { return DefaultContentDir(); }
 
 void SetContentDirectory(const std::string& folder) {
-    A().dataPath = folder;
-    A().streamingAssetsPath = folder + "/StreamingAssets";
+    Content().dataPath = folder;
+    Content().streamingAssetsPath = folder + "/StreamingAssets";
 }
 void SetBatchMode(bool batch) { A().batch = batch; }
 void SetSystemLanguage(const std::string& language) { A().systemLanguage = language; }

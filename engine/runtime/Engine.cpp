@@ -1,11 +1,15 @@
 #include "engine/runtime/Engine.h"
 
+#include "engine/FrameOrder.h"
+
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/runtime/detail/EngineState.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/DebugLines.h"
@@ -21,27 +25,15 @@ using detail::Hook;
 using detail::ObjectStore;
 
 namespace {
-struct PhaseHook {
-    Engine::Phase phase;
-    std::string name;
-    std::function<void()> fn;
-};
-constexpr std::size_t kPhaseCount = static_cast<std::size_t>(Engine::Phase::Audio) + 1;
-using HookList = std::vector<PhaseHook>;
-struct EngineState {
-    bool initialised = false;
-    bool quitNotified = false;
-    std::vector<PhaseHook> hooks;
-    // Each phase's hooks in order, made again after the hooks change: a run
-    // holds its list, so hooks added or removed meanwhile take effect with
-    // the next run, and an unchanged frame copies nothing.
-    std::array<std::shared_ptr<const HookList>, kPhaseCount> byPhase;
-    std::vector<std::function<void()>> resets;
-    std::vector<std::function<void()>> afterShutdown;
-};
-EngineState& E() {
-    static EngineState* state = new EngineState();
-    return *state;
+using detail::PhaseHook;
+using HookList = detail::PhaseHookList;
+
+detail::EngineState& E() { return EngineContext::Current().engine(); }
+
+// Registered once per process (log writers), so not the context's.
+std::vector<std::function<void()>>& AfterShutdown() {
+    static auto* hooks = new std::vector<std::function<void()>>();
+    return *hooks;
 }
 
 void RunHooks(Engine::Phase phase) {
@@ -60,6 +52,11 @@ void HooksChanged() { E().byPhase.fill(nullptr); }
 }  // namespace
 
 void Engine::Initialise(const EngineConfig& config) {
+    // The current context, or a new one: what was set before (a window's
+    // settings) belongs to this run.
+    if (!E().initialised) {
+        for (const detail::ModuleHook& hook : detail::ModuleHooks()) AddPhaseHook(hook.phase, hook.name, hook.run);
+    }
     Application::SetIdentity(config.productName, config.organisationName, config.identifier, config.dataFolderName);
     if (!config.contentDirectory.empty()) Application::SetContentDirectory(config.contentDirectory);
     if (!config.dataDirectory.empty()) Application::SetDataDirectory(config.dataDirectory);
@@ -74,7 +71,7 @@ void Engine::Initialise(const EngineConfig& config) {
     E().quitNotified = false;
 }
 
-bool Engine::isInitialised() { return E().initialised; }
+bool Engine::isInitialised() { return EngineContext::Exists() && E().initialised; }
 
 void Engine::NotifyQuit() {
     if (E().quitNotified) return;
@@ -87,17 +84,18 @@ void Engine::NotifyQuit() {
 }
 
 void Engine::Shutdown() {
-    if (!E().initialised) return;
+    if (!isInitialised()) return;
     NotifyQuit();
     ObjectStore::Get().Clear();
     detail::RoutineScheduler::Reset();
     PlayerPrefs::Close();
     Application::SetPlaying(false);
     E().initialised = false;
-    for (auto& hook : E().afterShutdown) detail::CallGuarded(nullptr, "Engine::Shutdown", hook);
+    for (auto& hook : AfterShutdown()) detail::CallGuarded(nullptr, "Engine::Shutdown", hook);
+    EngineContext::DestroyCurrent();
 }
 
-void Engine::RegisterAfterShutdown(std::function<void()> hook) { E().afterShutdown.push_back(std::move(hook)); }
+void Engine::RegisterAfterShutdown(std::function<void()> hook) { AfterShutdown().push_back(std::move(hook)); }
 
 void Engine::RunFrame(double realDeltaSeconds) {
     ObjectStore& store = ObjectStore::Get();
@@ -136,14 +134,28 @@ void Engine::AddPhaseHook(Phase phase, std::string name, std::function<void()> h
     HooksChanged();
 }
 
+std::vector<std::string> Engine::PhaseHookNames(Phase phase) {
+    std::vector<std::string> names;
+    for (const PhaseHook& h : E().hooks)
+        if (h.phase == phase) names.push_back(h.name);
+    return names;
+}
+
 void Engine::RemovePhaseHook(const std::string& name) {
     if (std::erase_if(E().hooks, [&](const PhaseHook& h) { return h.name == name; }) > 0) HooksChanged();
 }
 
-void Engine::RegisterStaticReset(std::function<void()> reset) { E().resets.push_back(std::move(reset)); }
+namespace {
+std::vector<std::function<void()>>& Resets() {
+    static auto* resets = new std::vector<std::function<void()>>();
+    return *resets;
+}
+}  // namespace
+
+void Engine::RegisterStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
 void Engine::ResetStatics() {
-    for (auto& reset : E().resets) reset();
+    for (auto& reset : Resets()) reset();
 }
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiln {
 
@@ -20,35 +21,54 @@ struct EngineConfig {
     std::string dataFolderName = "kiln";  // the saved-data folder under $XDG_DATA_HOME (see persistentDataPath)
 };
 
-/// The frame loop. One frame, in this order:
+/// The frame loop. One frame, in this order (the modules' phase hooks are
+/// the engine's one list in engine/FrameOrder.cpp, installed by Initialise):
 ///  1. the clock advances and input is polled;
 ///  2. pending Start calls; then, while the accumulator of scaled time holds
-///     a fixed step: FixedUpdate of all, the physics step with its trigger and
-///     collision callbacks, routines waiting for a physics step (at most the
-///     steps one capped frame needs, and none after a stop signal: see
-///     detail::Clock::NextFixedStep);
-///  3. pending Start calls, Update of all;
-///  4. routines resumed (next frame, timed waits, predicates), Invoke calls;
-///  5. LateUpdate; 6. rendering and OnGUI; 7. routines waiting for the end of
-///     the frame; 8. deferred destroys; 9. scene loads that were asked for.
-/// Order inside a phase is creation order.
+///     a fixed step (at most the steps one capped frame needs, and none after
+///     a stop signal: see detail::Clock::NextFixedStep), each step:
+///     FixedUpdate of all; Phase::FixedStep: animators in physics mode
+///     ("kiln.anim.physics"), then the physics step with its trigger and
+///     collision callbacks ("kiln.physics"); routines waiting for a physics
+///     step; pending Start calls;
+///  3. Phase::BeforeUpdate: animation of the frame ("kiln.anim.frame"),
+///     navigation ("kiln.nav"), web requests ("kiln.net"), the platform
+///     stand-ins' answers ("kiln.platform.android", ".ads", ".attribution",
+///     ".notifications", ".social", ".webpage");
+///  4. pending Start calls, Update of all;
+///  5. routines resumed (next frame, timed waits, predicates), Invoke calls;
+///  6. LateUpdate;
+///  7. Phase::Render: canvas layout ("kiln.ui.canvases"), then the cameras
+///     ("kiln.render"); Phase::GUI: OnGUI ("kiln.gui"); Phase::Audio: the
+///     mix ("kiln.audio");
+///  8. routines waiting for the end of the frame; deferred destroys;
+///  9. Phase::SceneLoads: the notification file ("kiln.platform.
+///     notifications.write"), then the scene loads that were asked for
+///     ("kiln.scene").
+/// Order inside a phase is creation order for behaviours and the list's
+/// order for the engine's hooks; hooks added later run after them.
 class Engine {
 public:
-    enum class Phase { FixedStep, BeforeUpdate, Render, GUI, EndOfFrame, SceneLoads, Audio };
+    enum class Phase { FixedStep, BeforeUpdate, Render, GUI, SceneLoads, Audio };
 
+    /// Creates the engine context (or adopts the one made by use before) and
+    /// installs the engine's phase hooks.
     static void Initialise(const EngineConfig& config);
-    /// Quit notifications, preferences saved, every object destroyed.
+    /// Quit notifications, preferences saved, every object destroyed, and
+    /// the engine context with all state of the run.
     static void Shutdown();
     static bool isInitialised();
 
     /// Runs one whole frame of `realDeltaSeconds` of wall (or driven) time.
     static void RunFrame(double realDeltaSeconds);
 
-    /// Modules above the core put their per-frame work here (physics in
-    /// FixedStep, the renderer in Render, the scene manager in SceneLoads).
-    /// Hooks run in the order added within a phase.
+    /// Per-frame work of the program or a test, after the engine's own hooks
+    /// of the phase; hooks run in the order added within a phase and belong
+    /// to the engine context (gone with Shutdown).
     static void AddPhaseHook(Phase phase, std::string name, std::function<void()> hook);
     static void RemovePhaseHook(const std::string& name);
+    /// The names of the phase's hooks in the order they run.
+    static std::vector<std::string> PhaseHookNames(Phase phase);
 
     /// Registers a function that clears static state between test worlds
     /// (facade slots, singletons); run by ResetStatics, in registration order.

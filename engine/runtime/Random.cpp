@@ -1,5 +1,7 @@
 #include "engine/runtime/Random.h"
 
+#include "engine/runtime/EngineContext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,14 +26,12 @@ struct XorShift128 {
         return w;
     }
 };
-XorShift128& Source() {
-    static XorShift128 source = [] {
-        XorShift128 s;
-        s.Seed(0);
-        return s;
-    }();
-    return source;
-}
+ContextSlot<XorShift128> gSource([]() -> XorShift128* {
+    auto* s = new XorShift128();
+    s->Seed(0);
+    return s;
+});
+XorShift128& Source() { return gSource.Get(); }
 }  // namespace
 
 namespace Random {

@@ -1,5 +1,7 @@
 #include "engine/runtime/Routine.h"
 
+#include "engine/runtime/EngineContext.h"
+
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/RoutineScheduler.h"
@@ -72,12 +74,11 @@ struct SchedulerState {
     std::vector<Invocation> invocations;
     std::uint64_t nextInvokeOrder = 0;
     bool runningInvokes = false;
+    ~SchedulerState();
 };
 
-SchedulerState& S() {
-    static SchedulerState state;
-    return state;
-}
+ContextSlot<SchedulerState> gScheduler;
+SchedulerState& S() { return gScheduler.Get(); }
 
 void DestroyFrames(Entry& e) {
     for (auto it = e.stack.rbegin(); it != e.stack.rend(); ++it) {
@@ -86,6 +87,10 @@ void DestroyFrames(Entry& e) {
         h.destroy();
     }
     e.stack.clear();
+}
+
+SchedulerState::~SchedulerState() {
+    for (auto& [id, e] : entries) DestroyFrames(e);
 }
 
 // Runs the top routine until it waits on something other than a child
@@ -206,6 +211,15 @@ void RoutineScheduler::RunInvokes() {
     }
     s.runningInvokes = false;
     std::erase_if(s.invocations, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+std::size_t RoutineScheduler::Count() {
+    std::size_t count = 0;
+    for (const auto& [id, e] : S().entries)
+        if (!e.stopped) ++count;
+    for (const Invocation& inv : S().invocations)
+        if (!inv.cancelled) ++count;
+    return count;
 }
 
 void RoutineScheduler::Reset() {

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,8 @@ struct ClockState {
     bool inFixedStep = false;
     int fixedStepsThisFrame = 0;
 };
-ClockState& State() {
-    static ClockState state;
-    return state;
-}
+ContextSlot<ClockState> gClock;
+ClockState& State() { return gClock.Get(); }
 }  // namespace
 
 namespace Time {

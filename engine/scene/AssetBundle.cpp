@@ -12,6 +12,7 @@
 #include "engine/resources/detail/DataAssetReader.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <fstream>
 #include <map>
@@ -29,14 +30,10 @@ struct AssetBundle::Content {
 namespace {
 
 std::vector<Ref<AssetBundle>>& Loaded() {
-    static std::vector<Ref<AssetBundle>> bundles;
-    return bundles;
+    static ContextSlot<std::vector<Ref<AssetBundle>>> bundles;
+    return bundles.Get();
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Loaded().clear(); });
-    return true;
-}();
 
 std::unique_ptr<Object> MakeAsset(const Json& value, const std::string& source, const std::string& name) {
     if (value.is_string()) return std::make_unique<TextAsset>(value.get<std::string>());

@@ -8,6 +8,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,8 +55,8 @@ struct SettingsState {
 };
 
 SettingsState& S() {
-    static SettingsState state;
-    return state;
+    static ContextSlot<SettingsState> state;
+    return state.Get();
 }
 
 void SettingsError(const std::string& key, const std::string& what) {
@@ -259,10 +260,6 @@ const Settings& Get() {
     return S().settings;
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { ProjectSettings::Reset(); });
-    return true;
-}();
 
 }  // namespace
 

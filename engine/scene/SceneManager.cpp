@@ -14,6 +14,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 
 #include <deque>
@@ -31,7 +32,6 @@ using detail::ObjectStore;
 using detail::SceneData;
 using detail::SceneTable;
 
-constexpr const char* kPhaseHookName = "SceneManager";
 constexpr std::string_view kEmptySceneName = "Empty";
 
 struct PendingLoad {
@@ -58,16 +58,8 @@ struct ManagerState {
     Event<Scene, Scene> activeSceneChanged;
 };
 
-std::unique_ptr<ManagerState>& Holder() {
-    static auto* holder = new std::unique_ptr<ManagerState>(std::make_unique<ManagerState>());
-    return *holder;
-}
-ManagerState& M() { return *Holder(); }
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { SceneManager::Reset(); });
-    return true;
-}();
+ContextSlot<ManagerState> gManager;
+ManagerState& M() { return gManager.Get(); }
 
 void EnsureInitialised() {
     if (!M().initialised) SceneManager::Initialise();
@@ -190,7 +182,9 @@ void RunAsyncLoads() {
     }
 }
 
-void OnSceneLoadsPhase() {
+}  // namespace
+
+void SceneManager::RunRequestedLoads() {
     ManagerState& m = M();
     if (!m.initialised) return;
     std::deque<PendingLoad> deferred;
@@ -202,6 +196,8 @@ void OnSceneLoadsPhase() {
     for (const PendingUnload& unload : unloads) UnloadNow(unload);
     m.lastFinishedFrame = Time::frameCount();
 }
+
+namespace {
 
 // Objects made before the first scene existed join it.
 void AdoptSceneless(int handle) {
@@ -216,7 +212,6 @@ void SceneManager::Initialise() {
     if (m.initialised) return;
     m.initialised = true;
     m.lastFinishedFrame = Time::frameCount();
-    Engine::AddPhaseHook(Engine::Phase::SceneLoads, kPhaseHookName, &OnSceneLoadsPhase);
     ProjectSettings::Load();
     ObjectStore& store = ObjectStore::Get();
     if (IsLoaded(store.activeSceneHandle)) return;
@@ -226,11 +221,6 @@ void SceneManager::Initialise() {
     AdoptSceneless(entry.handle);
 }
 
-void SceneManager::Reset() {
-    Engine::RemovePhaseHook(kPhaseHookName);
-    Holder() = std::make_unique<ManagerState>();
-    SceneTable::Get().Reset();
-}
 
 bool SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
     EnsureInitialised();

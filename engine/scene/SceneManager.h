@@ -44,13 +44,14 @@ class SceneManager {
 public:
     SceneManager() = delete;
 
-    /// Registers the SceneLoads phase work, reads ProjectSettings (applying the
-    /// fixed step) and, when no scene is loaded, opens an empty scene
-    /// "Untitled" as the active one (objects that exist already move into it).
-    /// A second call does nothing.
+    /// Reads ProjectSettings (applying the fixed step) and, when no scene is
+    /// loaded, opens an empty scene "Untitled" as the active one (objects that
+    /// exist already move into it). A second call does nothing. Scenes, pending
+    /// operations and listeners belong to the engine context.
     static void Initialise();
-    /// Forgets every scene, pending operation and event listener (test world).
-    static void Reset();
+    /// The SceneLoads phase's work (the engine's frame list runs it): loads
+    /// and unloads asked for during the frame. Nothing before Initialise.
+    static void RunRequestedLoads();
 
     /// False (and one error) when the scene cannot be loaded; true when it was
     /// loaded, or, for a Single load asked for during a frame, will be at the

@@ -4,7 +4,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/runtime/Application.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/platform/analytics/EngineAnalytics.h"
+#include "engine/platform/notifications/LocalNotifications.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/RoutineScheduler.h"
 #include "engine/scene/SceneManager.h"
@@ -20,38 +25,39 @@
 namespace kiln::test {
 
 namespace {
-void ResetEverything() {
-    detail::ObjectStore::Get().Clear();
-    detail::RoutineScheduler::Reset();
-    Engine::ResetStatics();
-    detail::Clock::Reset();
-    Time::SetTimeScale(1.0f);
-    Time::SetFixedDeltaTime(0.02f);
-    Input::Reset();
-}
+// Test worlds answer the same on every machine and every day.
+constexpr DeviceClock::UtcTime kWorldStart{std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}.time_since_epoch() +
+                                           std::chrono::hours{12}};
 }  // namespace
 
 World::World(std::uint32_t seed) : _input(std::make_shared<ScriptedInputSource>()) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ResetEverything();
+    // A world starts from nothing: whatever ran outside a world goes with its context.
+    Engine::Shutdown();
+    EngineContext::DestroyCurrent();
+    Engine::ResetStatics();
     std::string pattern = (std::filesystem::temp_directory_path() / "kiln-world-XXXXXX").string();
     if (::mkdtemp(pattern.data())) _dataDirectory = pattern;
-    Application::SetDataDirectory(_dataDirectory);
     EngineConfig config;
     config.headless = true;
     config.seed = seed;
     config.inMemoryPreferences = true;
+    config.dataDirectory = _dataDirectory;
     Engine::Initialise(config);
     SceneManager::Initialise();
     Input::SetSource(_input);
     Application::SetUrlOpener([](const std::string&) { return true; });
+    // The stand-ins answer as a test expects, not as this machine would.
+    SetSystemLanguage(SystemLanguage::English);
+    DeviceClock::SetForTest(kWorldStart);
+    platform::EngineAnalytics::Reset();        // no events file
+    platform::LocalNotifications::Reset();     // the device clock at the test epoch
 }
 
 World::~World() {
     Engine::Shutdown();
-    ResetEverything();
-    Application::SetUrlOpener({});
+    EngineContext::DestroyCurrent();
     Application::SetDataDirectory({});
     std::error_code ec;
     if (!_dataDirectory.empty()) std::filesystem::remove_all(_dataDirectory, ec);

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <cmath>
 
@@ -154,8 +155,8 @@ void Canvas::ForceUpdateCanvases() { detail::RunCanvasPass(true); }
 std::vector<Canvas*> Canvas::allCanvases() { return detail::UiRegistry::Get().canvases.Live(); }
 
 Event<>& Canvas::willRenderCanvases() {
-    static auto* event = new Event<>();
-    return *event;
+    static ContextSlot<Event<>> event;
+    return event.Get();
 }
 
 }  // namespace kiln

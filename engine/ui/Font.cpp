@@ -5,6 +5,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <stb_truetype.h>
 
@@ -75,9 +76,10 @@ void Font::Reflect(TypeBuilder<Font>&) {}
 
 Font* Font::GetDefault() {
     // Per world: the object store is emptied between test worlds.
-    static auto* font = new Ref<Font>();
-    if (!*font) *font = CreateFromFile(kDefaultFontPath);
-    return font->Get();
+    static ContextSlot<Ref<Font>> font;
+    Ref<Font>& slot = font.Get();
+    if (!slot) slot = CreateFromFile(kDefaultFontPath);
+    return slot.Get();
 }
 
 Font* Font::CreateFromFile(const std::string& path) {

@@ -28,19 +28,6 @@ const bool kDamageProjectRegistered = kiln::RegisterEnum<eDamageTypeProject>(
 const bool kSpawnTypeRegistered = kiln::RegisterEnum<eSpawnObjectType>(
     "GameDefines.eSpawnObjectType", {{"NULL", 0}, {"SOUND_EFFECT_AT_POS", 1}});
 
-const bool kFlagsResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] {
-        GlobalDefines::_openedChestSinceNewLevelStarted = false;
-        GlobalDefines::_killSwitchRaised = false;
-        GlobalDefines::_minVersionWrong = false;
-        GlobalDefines::_lowMemGameplay = false;
-        GlobalDefines::_urlPrivacy = "INVALID";
-        GlobalDefines::_urlCookies = "INVALID";
-        GlobalDefines::_exitAppMessage = "INVALID";
-    });
-    return true;
-}();
-
 // RRGGBBAA in upper-case hexadecimal, as rich-text colour tags take it.
 std::string HexRGBA(kiln::Color colour) {
     const kiln::Color32 c(colour);

@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +33,7 @@ enum class eSpawnObjectType : std::int32_t { NULL_ = 0, SOUND_EFFECT_AT_POS = 1 
 /// fractions, animator trigger hashes, number suffixes), a few flags other
 /// code sets, and small validity and formatting routines. Static only.
 ///
-/// The flags are plain static fields, reset between test worlds. The trigger
+/// The flags are class-wide fields of the engine context (each run starts at the defaults). The trigger
 /// hashes are set during static initialisation: read them from hooks and
 /// functions, not from another file's static initialiser. Main thread only.
 class GlobalDefines final {
@@ -83,13 +84,13 @@ public:
     static constexpr kiln::Vector2 INVALID_VECTOR_2{9.666f, 9.666f};
     static constexpr kiln::Vector3 INVALID_VECTOR_3{9.666f, 9.666f, 9.666f};
 
-    static inline bool _openedChestSinceNewLevelStarted = false;
-    static inline bool _killSwitchRaised = false;
-    static inline bool _minVersionWrong = false;
-    static inline bool _lowMemGameplay = false;
-    static inline std::string _urlPrivacy = "INVALID";
-    static inline std::string _urlCookies = "INVALID";
-    static inline std::string _exitAppMessage = "INVALID";
+    static inline kiln::ContextStatic<bool> _openedChestSinceNewLevelStarted{false};
+    static inline kiln::ContextStatic<bool> _killSwitchRaised{false};
+    static inline kiln::ContextStatic<bool> _minVersionWrong{false};
+    static inline kiln::ContextStatic<bool> _lowMemGameplay{false};
+    static inline kiln::ContextStatic<std::string> _urlPrivacy{"INVALID"};
+    static inline kiln::ContextStatic<std::string> _urlCookies{"INVALID"};
+    static inline kiln::ContextStatic<std::string> _exitAppMessage{"INVALID"};
 
     static bool _pUseLowMemGameplay() { return _lowMemGameplay; }
     static void _pUseLowMemGameplay(bool value) { _lowMemGameplay = value; }

@@ -5,6 +5,7 @@
 #include "engine/platform/AndroidJavaObject.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "foundation/device/detail/Md5.h"
 
@@ -21,14 +22,10 @@ constexpr const char* kNotificationCompat = "android.support.v4.app.Notification
 constexpr const char* kSecureSettings = "android.provider.Settings$Secure";
 
 std::filesystem::path& WlanFile() {
-    static std::filesystem::path path;
-    return path;
+    static kiln::ContextSlot<std::filesystem::path> path;
+    return path.Get();
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { WlanFile().clear(); });
-    return true;
-}();
 
 void LogBridgeError(const char* method, const std::string& error) {
     kiln::Debug::LogError(std::string(AndroidUtils::LOG_TAG) + method + ": " + error);

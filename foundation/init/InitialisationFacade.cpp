@@ -57,11 +57,6 @@ void InitialisationFacade::Log(std::string_view message, const kiln::Object* con
 }
 
 void InitialisationFacade::SetLogJobs(bool logJobs) {
-    static const bool resetTracked = [] {
-        kiln::Engine::RegisterStaticReset([] { _logJobs = false; });
-        return true;
-    }();
-    (void)resetTracked;
     _logJobs = logJobs;
 }
 

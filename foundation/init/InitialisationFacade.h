@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/runtime/EngineContext.h"
 #include "foundation/events/AutoEvent.h"
 #include "foundation/init/JobManager.h"
 #include "foundation/singletons/PelkoMonoSingleton.h"
@@ -89,5 +90,5 @@ private:
     std::optional<std::vector<kiln::Ref<InitialisationObject>>> _objects;
     PelkoEngine::AutoEvent<> _onFinished;
 
-    inline static bool _logJobs = false;
+    inline static kiln::ContextStatic<bool> _logJobs{false};
 };

@@ -7,13 +7,7 @@
 
 namespace PelkoEngine {
 
-void RunFromMain::TrackReset() {
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] { _didRunFromMain = false; });
-        return true;
-    }();
-    (void)tracked;
-}
+void RunFromMain::TrackReset() {}
 
 bool RunFromMain::_pDidRunFromMain() {
     TrackReset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/runtime/EngineContext.h"
 
 namespace PelkoEngine {
 
@@ -22,7 +23,7 @@ protected:
 private:
     static void TrackReset();
 
-    inline static bool _didRunFromMain = false;
+    inline static kiln::ContextStatic<bool> _didRunFromMain{false};
 };
 
 }  // namespace PelkoEngine

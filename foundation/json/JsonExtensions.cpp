@@ -2,7 +2,7 @@
 
 #include "engine/resources/FileText.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "foundation/json/JsonReader.h"
 
@@ -24,16 +24,11 @@ using PelkoEngine::JsonWriter;
 namespace {
 
 // The shared document of BeginJson/EndJson. The writer holds the text.
-std::unique_ptr<JsonWriter> _jsonWriter;
-bool _jsonIsBeginObject = false;
-
-const bool kWriterResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] {
-        _jsonWriter.reset();
-        _jsonIsBeginObject = false;
-    });
-    return true;
-}();
+struct SharedJson {
+    std::unique_ptr<JsonWriter> writer;
+    bool isBeginObject = false;
+};
+kiln::ContextSlot<SharedJson> gSharedJson;
 
 bool IsPresent(const kiln::Json* node) { return node && !node->is_null(); }
 
@@ -403,25 +398,25 @@ void Enumerate(const kiln::Json* data, const std::function<void(const std::strin
 // ---- Writing ---------------------------------------------------------------
 
 JsonWriter* BeginJson(bool isBeginObject, bool isWantValidate) {
-    if (_jsonWriter) {
+    if (gSharedJson->writer) {
         kiln::Debug::LogError("BeginJson: need to EndJson() first!");
         return nullptr;
     }
-    _jsonWriter = std::make_unique<JsonWriter>(isWantValidate);
-    _jsonIsBeginObject = isBeginObject;
-    if (isBeginObject) _jsonWriter->WriteObjectStart();
-    return _jsonWriter.get();
+    gSharedJson->writer = std::make_unique<JsonWriter>(isWantValidate);
+    gSharedJson->isBeginObject = isBeginObject;
+    if (isBeginObject) gSharedJson->writer->WriteObjectStart();
+    return gSharedJson->writer.get();
 }
 
 std::optional<std::string> EndJson() {
-    if (!_jsonWriter) {
+    if (!gSharedJson->writer) {
         kiln::Debug::LogError("EndJson: need to BeginJson() first!");
         return std::nullopt;
     }
     // Closed whatever happens, so a misuse does not block every later document.
-    std::unique_ptr<JsonWriter> writer = std::move(_jsonWriter);
-    if (_jsonIsBeginObject) writer->WriteObjectEnd();
-    _jsonIsBeginObject = false;
+    std::unique_ptr<JsonWriter> writer = std::move(gSharedJson->writer);
+    if (gSharedJson->isBeginObject) writer->WriteObjectEnd();
+    gSharedJson->isBeginObject = false;
     return writer->ToString();
 }
 

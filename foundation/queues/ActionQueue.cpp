@@ -11,7 +11,7 @@
 
 namespace PelkoEngine {
 
-SimpleIntegerIdGenerator ActionQueue::_sActionIdGenerator;
+kiln::ContextStatic<SimpleIntegerIdGenerator> ActionQueue::_sActionIdGenerator;
 
 namespace {
 
@@ -31,12 +31,6 @@ std::uint64_t GroupKey(const kiln::Object* groupId) { return groupId ? groupId->
 ActionQueue::ActionQueue() : ActionQueue(QUEUE_NAME_DEFAULT) {}
 
 ActionQueue::ActionQueue(std::string_view name) : _name(name), _logTag("[ActionQueue:" + _name + "] ") {
-    // Each test world starts the shared ids from 0 again.
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { _sActionIdGenerator.Reset(); });
-        return true;
-    }();
-    (void)resetRegistered;
     Reset();
 }
 
@@ -69,7 +63,7 @@ std::int32_t ActionQueue::AddAction(DAction action, const DOnActionAdded& onActi
     if (!action) return -1;
 
     auto node = std::make_shared<Node>();
-    node->_actionId = _sActionIdGenerator._pNew();
+    node->_actionId = _sActionIdGenerator->_pNew();
     node->_action = std::move(action);
     node->_isAsync = isAsyncAction;
     if (!name.empty()) node->_name = name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Event.h"
 
 #include "foundation/containers/SimpleIntegerIdGenerator.h"
@@ -156,7 +157,7 @@ private:
     void RemoveNode(const Node* node);
     NodePtr FindNodePtr(std::int32_t actionId) const;
 
-    static SimpleIntegerIdGenerator _sActionIdGenerator;
+    static kiln::ContextStatic<SimpleIntegerIdGenerator> _sActionIdGenerator;   // ids start at 0 in each run
 
     std::string _name = QUEUE_NAME_DEFAULT;
     std::string _logTag;

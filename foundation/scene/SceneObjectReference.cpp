@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <map>
 
@@ -11,14 +12,10 @@ namespace {
 using Registry = std::map<std::string, kiln::Ref<SceneObjectReference>, std::less<>>;
 
 Registry& References() {
-    static Registry registry;
-    return registry;
+    static kiln::ContextSlot<Registry> registry;
+    return registry.Get();
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { References().clear(); });
-    return true;
-}();
 
 }  // namespace
 

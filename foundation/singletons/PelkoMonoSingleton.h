@@ -4,7 +4,8 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/runtime/StaticRef.h"
 
 #include <string>
 
@@ -103,23 +104,13 @@ protected:
     bool _allowBeingDestroyed = false;
 
 private:
-    // Registers the reset of the per-T statics once, at their first use.
-    static void TrackStatics() {
-        static const bool tracked = [] {
-            kiln::Engine::RegisterStaticReset([] {
-                _instance.Reset();
-                _hasBeenInitialised = false;
-                _hasBeenFinalDestroyed = false;
-            });
-            return true;
-        }();
-        (void)tracked;
-    }
+    // The per-T statics belong to the engine context: nothing to track.
+    static void TrackStatics() {}
     static PelkoMonoSingleton* TakeUp();
 
-    inline static kiln::Ref<T> _instance;
-    inline static bool _hasBeenInitialised = false;
-    inline static bool _hasBeenFinalDestroyed = false;
+    inline static kiln::StaticRef<T> _instance;
+    inline static kiln::ContextStatic<bool> _hasBeenInitialised{false};
+    inline static kiln::ContextStatic<bool> _hasBeenFinalDestroyed{false};
 };
 
 template <class T>

@@ -9,18 +9,12 @@ void PelkoScriptableObjectReference::Reflect(kiln::TypeBuilder<PelkoScriptableOb
     type.Field("_scriptableObjects", &PelkoScriptableObjectReference::_scriptableObjects);
 }
 
-void PelkoScriptableObjectReference::TrackArray() {
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] { _scriptableObjectsArray.reset(); });
-        return true;
-    }();
-    (void)tracked;
-}
+void PelkoScriptableObjectReference::TrackArray() {}
 
 kiln::ScriptableObject* PelkoScriptableObjectReference::GetScriptableObject(const kiln::TypeInfo& type) {
     TrackArray();
-    if (!_scriptableObjectsArray) _scriptableObjectsArray = GetAllScriptableObjects();
-    for (const kiln::Ref<kiln::ScriptableObject>& entry : *_scriptableObjectsArray) {
+    if (!_scriptableObjectsArray->has_value()) _scriptableObjectsArray = GetAllScriptableObjects();
+    for (const kiln::Ref<kiln::ScriptableObject>& entry : **_scriptableObjectsArray) {
         kiln::ScriptableObject* asset = entry.Get();
         if (asset && asset->GetType().IsA(type)) return asset;
     }
@@ -39,5 +33,5 @@ std::vector<kiln::Ref<kiln::ScriptableObject>> PelkoScriptableObjectReference::G
 void PelkoScriptableObjectReference::OnDestroy() {
     PelkoMonoSingleton::OnDestroy();
     TrackArray();
-    _scriptableObjectsArray.reset();
+    _scriptableObjectsArray->reset();
 }

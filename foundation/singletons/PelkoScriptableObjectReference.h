@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/resources/ScriptableObject.h"
+#include "engine/runtime/EngineContext.h"
 #include "foundation/singletons/PelkoMonoSingleton.h"
 
 #include <optional>
@@ -40,5 +41,5 @@ protected:
 private:
     static void TrackArray();
 
-    inline static std::optional<std::vector<kiln::Ref<kiln::ScriptableObject>>> _scriptableObjectsArray;
+    inline static kiln::ContextStatic<std::optional<std::vector<kiln::Ref<kiln::ScriptableObject>>>> _scriptableObjectsArray;
 };

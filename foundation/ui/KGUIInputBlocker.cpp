@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/ui/EventSystem.h"
 
 #include "foundation/state/BooleanStateRequests.h"
@@ -15,8 +15,8 @@ namespace PelkoEngine {
 namespace {
 
 kiln::Ref<kiln::EventSystem>& BlockedEventSystem() {
-    static kiln::Ref<kiln::EventSystem> blocked;
-    return blocked;
+    static kiln::ContextSlot<kiln::Ref<kiln::EventSystem>> blocked;
+    return blocked.Get();
 }
 
 std::unique_ptr<BooleanStateRequests> MakeRequests() {
@@ -26,15 +26,9 @@ std::unique_ptr<BooleanStateRequests> MakeRequests() {
 }
 
 BooleanStateRequests& BlockRequests() {
-    static std::unique_ptr<BooleanStateRequests> requests = [] {
-        // A fresh arbiter per test world: the old one's requests name dead objects.
-        kiln::Engine::RegisterStaticReset([] {
-            BlockedEventSystem().Reset();
-            requests = MakeRequests();
-        });
-        return MakeRequests();
-    }();
-    return *requests;
+    // One arbiter per engine context: another run's requests name dead objects.
+    static kiln::ContextSlot<BooleanStateRequests> requests([] { return MakeRequests().release(); });
+    return requests.Get();
 }
 
 void LogError(const char* text) { kiln::Debug::LogError(std::string(KGUIInputBlocker::LOG_TAG) + text); }

@@ -196,8 +196,8 @@ void TournamentAutoplay::WatchRace() {
             _stagesReached = 0;
             _won = false;
             _unlocks.clear();
-            _hatUnlocked = PlayerData::_OnHatUnlocked.Subscribe([this](eHat hat) { _unlocks.push_back("hat:" + GameEnums::NameOf(hat)); });
-            _skinUnlocked = PlayerData::_OnSkinUnlocked.Subscribe([this](eSkin skin) { _unlocks.push_back("skin:" + GameEnums::NameOf(skin)); });
+            _hatUnlocked = PlayerData::_OnHatUnlocked->Subscribe([this](eHat hat) { _unlocks.push_back("hat:" + GameEnums::NameOf(hat)); });
+            _skinUnlocked = PlayerData::_OnSkinUnlocked->Subscribe([this](eSkin skin) { _unlocks.push_back("skin:" + GameEnums::NameOf(skin)); });
             // The list position of the tournament, so the next pick follows it.
             if (GameData* data = GameData::_pInstance())
                 for (std::size_t i = 0; i < data->_pTournaments().size(); ++i)

@@ -22,7 +22,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
@@ -47,13 +47,8 @@ constexpr float kTrophyCatchDelay = 0.5f;
 constexpr float kStickDeadZoneSqr = 0.01f;
 
 std::vector<kiln::Ref<Character>>& AllCharacters() {
-    static std::vector<kiln::Ref<Character>> all;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] { all.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return all;
+    static kiln::ContextSlot<std::vector<kiln::Ref<Character>>> all;
+    return all.Get();
 }
 
 kiln::StaticRef<kiln::Transform>& FinishLine() {

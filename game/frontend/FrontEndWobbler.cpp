@@ -84,9 +84,9 @@ kiln::Routine FrontEndWobbler::Dress() {
     for (CharacterHatBehaviour* behaviour : gameObject().GetComponentsInChildren<CharacterHatBehaviour>(true))
         _hatBehaviours.emplace_back(behaviour);
     _pColor(PlayerSkinColour());
-    _skinChanged = PlayerData::_OnSkinChanged.Subscribe([this] { _pColor(PlayerSkinColour()); });
+    _skinChanged = PlayerData::_OnSkinChanged->Subscribe([this] { _pColor(PlayerSkinColour()); });
     _pHat(PlayerData::_pHat());
-    _hatChanged = PlayerData::_OnHatChanged.Subscribe([this] { _pHat(PlayerData::_pHat()); });
+    _hatChanged = PlayerData::_OnHatChanged->Subscribe([this] { _pHat(PlayerData::_pHat()); });
     if (!_face) co_return;
     if (CharacterFace* face = _face.Get()) face->_pExpression(CharacterFace::eExpression::Blank);
     co_await kiln::WaitSeconds{2.5f};

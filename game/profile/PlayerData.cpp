@@ -2,7 +2,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "foundation/collections/Extensions.h"
 #include "foundation/prefs/PlayerPrefsValue.h"
 #include "game/analytics/ProjectAnalyticsFacade.h"
@@ -57,23 +57,8 @@ struct RunState {
 };
 
 RunState& State() {
-    static RunState state;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            RunState& s = State();
-            s.started = false;
-            s.isFirstPlay = false;
-            PlayerData::_OnNameChanged.Clear();
-            PlayerData::_OnHatChanged.Clear();
-            PlayerData::_OnSkinChanged.Clear();
-            PlayerData::_OnHatUnlocked.Clear();
-            PlayerData::_OnSkinUnlocked.Clear();
-            PlayerData::_OnAnyItemLockedStatusChange.Clear();
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-    return state;
+    static kiln::ContextSlot<RunState> state;
+    return state.Get();
 }
 
 
@@ -130,7 +115,7 @@ std::string PlayerData::_pName() {
 void PlayerData::_pName(const std::string& value) {
     EnsureStarted();
     NameValue()._pValue(value);
-    _OnNameChanged.Invoke();
+    _OnNameChanged->Invoke();
 }
 
 int PlayerData::_pXp() {
@@ -158,7 +143,7 @@ eHat PlayerData::_pHat() {
 void PlayerData::_pHat(eHat value) {
     EnsureStarted();
     HatValue()._pValue(static_cast<int>(value));
-    _OnHatChanged.Invoke();
+    _OnHatChanged->Invoke();
 }
 
 eSkin PlayerData::_pSkin() {
@@ -168,7 +153,7 @@ eSkin PlayerData::_pSkin() {
 void PlayerData::_pSkin(eSkin value) {
     EnsureStarted();
     SkinValue()._pValue(static_cast<int>(value));
-    _OnSkinChanged.Invoke();
+    _OnSkinChanged->Invoke();
 }
 
 int PlayerData::_pNumLevelsEverCompleted() {
@@ -231,8 +216,8 @@ void PlayerData::SetHatUnlocked(eHat hat, bool unlocked) {
     const bool was = IsHatUnlocked(hat);
     kiln::PlayerPrefs::SetInt(HatKey(hat), unlocked ? 1 : 0);
     if (was == unlocked) return;
-    _OnAnyItemLockedStatusChange.Invoke();
-    if (unlocked) _OnHatUnlocked.Invoke(hat);
+    _OnAnyItemLockedStatusChange->Invoke();
+    if (unlocked) _OnHatUnlocked->Invoke(hat);
 }
 
 bool PlayerData::AreAllHatsUnlocked() {
@@ -260,8 +245,8 @@ void PlayerData::SetSkinUnlocked(eSkin skin, bool unlocked) {
     const bool was = IsSkinUnlocked(skin);
     kiln::PlayerPrefs::SetInt(SkinKey(skin), unlocked ? 1 : 0);
     if (was == unlocked) return;
-    _OnAnyItemLockedStatusChange.Invoke();
-    if (unlocked) _OnSkinUnlocked.Invoke(skin);
+    _OnAnyItemLockedStatusChange->Invoke();
+    if (unlocked) _OnSkinUnlocked->Invoke(skin);
 }
 
 bool PlayerData::AreAllSkinsUnlocked() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Event.h"
 #include "game/data/GameData.h"
 #include "game/data/GameEnums.h"
@@ -100,12 +101,12 @@ public:
     /// "<color=green><b>PlayerData -</b></color> <message>" to the log.
     static void Log(const std::string& message);
 
-    static inline kiln::Event<> _OnNameChanged;
-    static inline kiln::Event<> _OnHatChanged;
-    static inline kiln::Event<> _OnSkinChanged;
-    static inline kiln::Event<eHat> _OnHatUnlocked;
-    static inline kiln::Event<eSkin> _OnSkinUnlocked;
-    static inline kiln::Event<> _OnAnyItemLockedStatusChange;
+    static inline kiln::ContextStatic<kiln::Event<>> _OnNameChanged;   // listeners belong to the run
+    static inline kiln::ContextStatic<kiln::Event<>> _OnHatChanged;   // listeners belong to the run
+    static inline kiln::ContextStatic<kiln::Event<>> _OnSkinChanged;   // listeners belong to the run
+    static inline kiln::ContextStatic<kiln::Event<eHat>> _OnHatUnlocked;   // listeners belong to the run
+    static inline kiln::ContextStatic<kiln::Event<eSkin>> _OnSkinUnlocked;   // listeners belong to the run
+    static inline kiln::ContextStatic<kiln::Event<>> _OnAnyItemLockedStatusChange;   // listeners belong to the run
 
 private:
     static void EnsureStarted();

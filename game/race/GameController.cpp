@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
@@ -38,9 +38,9 @@ constexpr float kFinishCameraSeconds = 0.5f;
 constexpr float kFinishCameraMinY = -1.0f;
 constexpr float kFrontEndMusicFadeSeconds = 2.0f;
 
-// The last race's results outlive its scene; a new engine world forgets them.
+// The last race's results outlive its scene; they belong to the engine context.
 struct RaceStatics {
-    kiln::StaticRef<GameController> instance;
+    kiln::Ref<GameController> instance;
     int playerPositionZeroBased = -1;
     int playerLevelOnLevelStart = 0;
     int playerXpOnLevelStart = 0;
@@ -50,21 +50,8 @@ struct RaceStatics {
 };
 
 RaceStatics& Statics() {
-    static RaceStatics statics;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            RaceStatics& s = Statics();
-            s.playerPositionZeroBased = -1;
-            s.playerLevelOnLevelStart = 0;
-            s.playerXpOnLevelStart = 0;
-            s.lastXpRewarded = 0;
-            s.doAwardLastChanceBonus = false;
-            s.cameraPanFinished = {};
-        });
-        return true;
-    }();
-    (void)registered;
-    return statics;
+    static kiln::ContextSlot<RaceStatics> statics;
+    return statics.Get();
 }
 
 float TorsoZ(const Character& character) {

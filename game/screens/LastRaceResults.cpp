@@ -1,19 +1,14 @@
 #include "game/screens/LastRaceResults.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "game/race/GameController.h"
 
 namespace {
 
 std::optional<LastRaceResults>& StandIn() {
-    static std::optional<LastRaceResults> standIn;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] { standIn.reset(); });
-        return true;
-    }();
-    (void)registered;
-    return standIn;
+    static kiln::ContextSlot<std::optional<LastRaceResults>> standIn;
+    return standIn.Get();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Transform.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/ui/InputField.h"
 
 #include "foundation/singletons/Facades.h"
@@ -29,13 +29,8 @@ const bool kModeRegistered = kiln::RegisterEnum<ScreenFrontEnd::eMode>("ScreenFr
 const bool kTabRegistered = kiln::RegisterEnum<ScreenFrontEnd::eClosetTab>("ScreenFrontEnd.eClosetTab", {{"Hats", 0}, {"Skins", 1}});
 
 bool& JumpedThisSession() {
-    static bool jumped = false;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] { jumped = false; });
-        return true;
-    }();
-    (void)registered;
-    return jumped;
+    static kiln::ContextSlot<bool> jumped;
+    return jumped.Get();
 }
 
 void SetActive(const kiln::Ref<kiln::Transform>& panel, bool active) {
@@ -84,10 +79,10 @@ void ScreenFrontEnd::Awake() {
     ScreenText::CheckButtonsBound(*this, {"OnBtnPlay", "OnBtnCloset", "OnBtnClosetHatsTab", "OnBtnClosetSkinsTab",
                                           "OnBtnClosetBack", "OnBtnLuckyDip"});
 
-    _subscriptions.push_back(PlayerData::_OnAnyItemLockedStatusChange.Subscribe([this] { UpdateClosetButtonsLockedAndSelectedStates(); }));
+    _subscriptions.push_back(PlayerData::_OnAnyItemLockedStatusChange->Subscribe([this] { UpdateClosetButtonsLockedAndSelectedStates(); }));
     CollectClosetButtons();
-    _subscriptions.push_back(PlayerData::_OnHatUnlocked.Subscribe([this](eHat hat) { _newHats.push_back(hat); }));
-    _subscriptions.push_back(PlayerData::_OnSkinUnlocked.Subscribe([this](eSkin skin) { _newSkins.push_back(skin); }));
+    _subscriptions.push_back(PlayerData::_OnHatUnlocked->Subscribe([this](eHat hat) { _newHats.push_back(hat); }));
+    _subscriptions.push_back(PlayerData::_OnSkinUnlocked->Subscribe([this](eSkin skin) { _newSkins.push_back(skin); }));
     if (kiln::InputField* field = _txtName.Get())
         field->onValueChanged().AddListener([](std::string name) { PlayerData::_pName(name); });
 }

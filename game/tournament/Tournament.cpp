@@ -108,10 +108,10 @@ Tournament::Tournament(eTournament id) : _id(id) {
     _playerEntrant->_hat = PlayerData::_pHat();
     // Scoped to this tournament, so a replaced one stops following the profile.
     std::weak_ptr<Entrant> player = _playerEntrant;
-    _hatChanged = PlayerData::_OnHatChanged.Subscribe([player] {
+    _hatChanged = PlayerData::_OnHatChanged->Subscribe([player] {
         if (auto entrant = player.lock()) entrant->_hat = PlayerData::_pHat();
     });
-    _skinChanged = PlayerData::_OnSkinChanged.Subscribe([player] {
+    _skinChanged = PlayerData::_OnSkinChanged->Subscribe([player] {
         if (auto entrant = player.lock()) entrant->_skin = PlayerData::_pSkin();
     });
 

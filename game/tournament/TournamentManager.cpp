@@ -1,7 +1,7 @@
 #include "game/tournament/TournamentManager.h"
 
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "foundation/collections/CollectionExtensions.h"
 
 #include <algorithm>
@@ -15,13 +15,8 @@ struct ManagerState {
 };
 
 ManagerState& State() {
-    static ManagerState state;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { State() = ManagerState{}; });
-        return true;
-    }();
-    (void)resetRegistered;
-    return state;
+    static kiln::ContextSlot<ManagerState> state;
+    return state.Get();
 }
 
 const EntrantList kNoEntrants;

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/ui/Button.h"
 
 #include "presentation/screens/ScreenBase.h"
@@ -13,13 +13,8 @@
 namespace {
 
 std::set<std::string>& WarnedKeys() {
-    static std::set<std::string> keys;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] { keys.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return keys;
+    static kiln::ContextSlot<std::set<std::string>> keys;
+    return keys.Get();
 }
 
 }  // namespace

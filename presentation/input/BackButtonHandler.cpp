@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "foundation/state/BooleanStateRequests.h"
 
@@ -12,19 +12,8 @@
 namespace {
 
 kiln::Ref<BackButtonHandler>& InstanceSlot() {
-    static kiln::Ref<BackButtonHandler> instance;
-    return instance;
-}
-
-void TrackStatics() {
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            InstanceSlot().Reset();
-            BackButtonHandler::_pOnDeviceBackButtonPressed().Clear();
-        });
-        return true;
-    }();
-    (void)tracked;
+    static kiln::ContextSlot<kiln::Ref<BackButtonHandler>> instance;
+    return instance.Get();
 }
 
 }  // namespace
@@ -33,18 +22,15 @@ BackButtonHandler::BackButtonHandler() = default;
 BackButtonHandler::~BackButtonHandler() = default;
 
 kiln::Event<bool&>& BackButtonHandler::_pOnDeviceBackButtonPressed() {
-    static kiln::Event<bool&> event;
-    TrackStatics();
-    return event;
+    static kiln::ContextSlot<kiln::Event<bool&>> event;   // listeners belong to the run
+    return event.Get();
 }
 
 BackButtonHandler* BackButtonHandler::_pInstance() {
-    TrackStatics();
     return InstanceSlot().Get();
 }
 
 void BackButtonHandler::_pInstance(BackButtonHandler* value) {
-    TrackStatics();
     InstanceSlot() = value;
 }
 

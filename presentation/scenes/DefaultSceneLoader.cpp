@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/scene/SceneManager.h"
 
 #include "foundation/init/InitialisationFacade.h"
@@ -23,13 +23,8 @@ struct SharedState {
 };
 
 SharedState& Shared() {
-    static SharedState state;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { state = SharedState{}; });
-        return true;
-    }();
-    (void)resetRegistered;
-    return state;
+    static kiln::ContextSlot<SharedState> state;
+    return state.Get();
 }
 
 void HoldScreenFlowInit(const SceneLoader* loader) {

@@ -5,7 +5,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/SceneManager.h"
@@ -32,13 +32,8 @@ namespace {
 constexpr float kSettleSecondsAfterUnload = 0.1f;
 
 std::vector<std::string>& LoadedSceneNames() {
-    static std::vector<std::string> names;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { names.clear(); });
-        return true;
-    }();
-    (void)resetRegistered;
-    return names;
+    static kiln::ContextSlot<std::vector<std::string>> names;
+    return names.Get();
 }
 
 bool IsFile(const std::string& path) {

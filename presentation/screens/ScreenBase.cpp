@@ -3,7 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,13 +53,8 @@ void ScreenBase::Reflect(kiln::TypeBuilder<ScreenBase>& type) {
 }
 
 kiln::Event<ScreenBase&>& ScreenBase::_pOnScreenDepthChanged() {
-    static kiln::Event<ScreenBase&> event;
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] { event.Clear(); });
-        return true;
-    }();
-    (void)tracked;
-    return event;
+    static kiln::ContextSlot<kiln::Event<ScreenBase&>> event;   // listeners belong to the run
+    return event.Get();
 }
 
 void ScreenBase::Awake() {

@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
@@ -21,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-// A class-wide event whose listeners are dropped between test worlds.
-template <class... Args>
-kiln::Event<Args...>& TrackedEvent(kiln::Event<Args...>& event) {
-    kiln::Engine::RegisterStaticReset([&event] { event.Clear(); });
-    return event;
-}
 
 std::string ShortClassName(const ScreenBase& screen) {
     const std::string full = kiln::detail::FullTypeName(typeid(screen));
@@ -57,21 +50,18 @@ void ScreenFacade::Reflect(kiln::TypeBuilder<ScreenFacade>& type) {
 }
 
 kiln::Event<ScreenBase&>& ScreenFacade::_pOnRegisterScreen() {
-    static kiln::Event<ScreenBase&> event;
-    static kiln::Event<ScreenBase&>& tracked = TrackedEvent(event);
-    return tracked;
+    static kiln::ContextSlot<kiln::Event<ScreenBase&>> event;   // listeners belong to the run
+    return event.Get();
 }
 
 kiln::Event<>& ScreenFacade::_pOnCurrentScreenChanged() {
-    static kiln::Event<> event;
-    static kiln::Event<>& tracked = TrackedEvent(event);
-    return tracked;
+    static kiln::ContextSlot<kiln::Event<>> event;   // listeners belong to the run
+    return event.Get();
 }
 
 kiln::Event<>& ScreenFacade::_pOnCurrentLocationChanged() {
-    static kiln::Event<> event;
-    static kiln::Event<>& tracked = TrackedEvent(event);
-    return tracked;
+    static kiln::ContextSlot<kiln::Event<>> event;   // listeners belong to the run
+    return event.Get();
 }
 
 // ---- Creation ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "foundation/singletons/Facades.h"
 #include "foundation/state/BooleanStateRequests.h"
 #include "presentation/screens/ScreenFacade.h"
+#include "engine/runtime/EngineContext.h"
 
 void ScreenFlowInit::Reflect(kiln::TypeBuilder<ScreenFlowInit>& type) {
     type.Field("_screenName", &ScreenFlowInit::_screenName)
@@ -15,17 +16,12 @@ void ScreenFlowInit::Reflect(kiln::TypeBuilder<ScreenFlowInit>& type) {
 }
 
 BooleanStateRequests& ScreenFlowInit::DisableAddRequests() {
-    static BooleanStateRequests requests([](bool value) { _isDisableAll = value; }, [] { return _isDisableAll; }, false,
-                                         BooleanStateRequests::ERequestField::SOURCE);
-    static const bool tracked = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            requests.ResetState();
-            _isDisableAll = false;
-        });
-        return true;
-    }();
-    (void)tracked;
-    return requests;
+    static kiln::ContextSlot<BooleanStateRequests> requests([] {
+        return new BooleanStateRequests([](bool value) { _isDisableAll = value; },
+                                        [] { return static_cast<bool>(_isDisableAll); }, false,
+                                        BooleanStateRequests::ERequestField::SOURCE);
+    });
+    return requests.Get();
 }
 
 void ScreenFlowInit::DisableAll(const kiln::Object* requester) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Ref.h"
 
 #include "foundation/init/InitialisationObject.h"
@@ -45,7 +46,7 @@ protected:
 private:
     static BooleanStateRequests& DisableAddRequests();
 
-    inline static bool _isDisableAll = false;
+    inline static kiln::ContextStatic<bool> _isDisableAll{false};   // one per run
 
     std::string _screenName;
     kiln::Ref<kiln::Object> _screenPrefabEditorOnly;

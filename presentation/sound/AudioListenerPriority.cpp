@@ -3,7 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 
@@ -15,12 +15,8 @@ struct Registry {
 };
 
 Registry& R() {
-    static Registry* registry = [] {
-        auto* made = new Registry();
-        kiln::Engine::RegisterStaticReset([made] { *made = Registry(); });
-        return made;
-    }();
-    return *registry;
+    static kiln::ContextSlot<Registry> registry;
+    return registry.Get();
 }
 
 bool IsEligible(const AudioListenerPriority& candidate) { return candidate.IsAlive() && candidate.isActiveAndEnabled(); }

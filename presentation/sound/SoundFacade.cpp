@@ -16,7 +16,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/easing/Easing.h"
@@ -35,12 +35,8 @@ struct Statics {
 };
 
 Statics& S() {
-    static Statics* statics = [] {
-        auto* made = new Statics();
-        kiln::Engine::RegisterStaticReset([made] { *made = Statics(); });
-        return made;
-    }();
-    return *statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
 bool IsChannel(eVolumeChannels channel) {

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 #include "foundation/prefs/PlayerPrefsUtils.h"
@@ -36,27 +36,16 @@ const bool kParamsRegistered = kiln::RegisterRecord<AdFacade::InterstitialParams
         .Field("_perDayMax", &P::_perDayMax);
 });
 
-// Class-wide state, forgotten with each engine world.
+// Class-wide state of the engine context.
 struct Statics {
-    kiln::StaticRef<AdFacade> instance;
+    kiln::Ref<AdFacade> instance;
     std::optional<int> userAge;
     std::optional<bool> hasPersonalizedAdsConsent;
 };
 
 Statics& S() {
-    static Statics statics;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] {
-            statics.userAge.reset();
-            statics.hasPersonalizedAdsConsent.reset();
-            AdFacade::_OnAdTypeShown.Clear();
-            AdFacade::_OnBeginFullScreenAd.Clear();
-            AdFacade::_OnEndFullScreenAd.Clear();
-        });
-        return true;
-    }();
-    (void)registered;
-    return statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
 void LogError(const std::string& message, const kiln::Object* context = nullptr) {
@@ -88,9 +77,9 @@ PlayerPrefsValue<int> MakeIntValue(std::string_view key) {
 
 }  // namespace
 
-kiln::Event<EAdType> AdFacade::_OnAdTypeShown;
-kiln::Event<> AdFacade::_OnBeginFullScreenAd;
-kiln::Event<> AdFacade::_OnEndFullScreenAd;
+kiln::ContextStatic<kiln::Event<EAdType>> AdFacade::_OnAdTypeShown;
+kiln::ContextStatic<kiln::Event<>> AdFacade::_OnBeginFullScreenAd;
+kiln::ContextStatic<kiln::Event<>> AdFacade::_OnEndFullScreenAd;
 
 namespace {
 // Registers the reset now, so listeners left by a world are cleared even when
@@ -246,7 +235,7 @@ void AdFacade::CheckInitialiseTimeout() {
 void AdFacade::Init_Extras() {
     if (SessionFacade::_pHasAlreadyBegunNewSession()) OnBeginSession();
     const kiln::Ref<AdFacade> self(this);
-    _beginSessionSubscription = SessionFacade::_OnBeginSession.Subscribe([self] {
+    _beginSessionSubscription = SessionFacade::_OnBeginSession->Subscribe([self] {
         if (AdFacade* facade = self.Get()) facade->OnBeginSession();
     });
     _isInitialized = true;
@@ -468,16 +457,16 @@ void AdFacade::HideBanner() {
 
 void AdFacade::OnBeginFullScreenAd() {
     _isShowingFullScreenAd = true;
-    _OnBeginFullScreenAd.Invoke();
+    _OnBeginFullScreenAd->Invoke();
 }
 
 void AdFacade::OnEndFullScreenAd() {
     _isShowingFullScreenAd = false;
-    _OnEndFullScreenAd.Invoke();
+    _OnEndFullScreenAd->Invoke();
 }
 
-void AdFacade::OnInterstitialShownEvent() { _OnAdTypeShown.Invoke(EAdType::INTERSTITIAL); }
-void AdFacade::OnRewardVideoShownEvent() { _OnAdTypeShown.Invoke(EAdType::REWARD_VIDEO); }
+void AdFacade::OnInterstitialShownEvent() { _OnAdTypeShown->Invoke(EAdType::INTERSTITIAL); }
+void AdFacade::OnRewardVideoShownEvent() { _OnAdTypeShown->Invoke(EAdType::REWARD_VIDEO); }
 
 // ---- Pacing -------------------------------------------------------------------
 

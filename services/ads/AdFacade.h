@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/InterfaceRef.h"
@@ -129,10 +130,10 @@ public:
     static AdFacade* _pInstance();
 
     /// Raised with INTERSTITIAL or REWARD_VIDEO when that ad is on screen.
-    static kiln::Event<EAdType> _OnAdTypeShown;
+    static kiln::ContextStatic<kiln::Event<EAdType>> _OnAdTypeShown;
     /// Raised when a full-screen ad request starts and when it ends.
-    static kiln::Event<> _OnBeginFullScreenAd;
-    static kiln::Event<> _OnEndFullScreenAd;
+    static kiln::ContextStatic<kiln::Event<>> _OnBeginFullScreenAd;
+    static kiln::ContextStatic<kiln::Event<>> _OnEndFullScreenAd;
 
     // ---- Age and consent (class-wide) ----
     static bool _pHasUserAge();

@@ -2,7 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 
@@ -19,14 +19,10 @@ namespace {
 kiln::StaticRef<AnalyticsFacade> s_instance;
 
 std::deque<AnalyticsFacade::QueuedCustomEventData>& CustomEventQueue() {
-    static std::deque<AnalyticsFacade::QueuedCustomEventData> queue;
-    return queue;
+    static kiln::ContextSlot<std::deque<AnalyticsFacade::QueuedCustomEventData>> queue;
+    return queue.Get();
 }
 
-const bool kQueueResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { CustomEventQueue().clear(); });
-    return true;
-}();
 
 std::string Tagged(std::string_view text) { return std::string(AnalyticsFacade::LOG_TAG) + std::string(text); }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Messages.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 namespace PelkoEngine::Analytics {
 
@@ -35,14 +35,10 @@ struct Events {
 };
 
 Events& E() {
-    static Events events;
-    return events;
+    static kiln::ContextSlot<Events> events;
+    return events.Get();
 }
 
-const bool kEventsResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { E().Clear(); });
-    return true;
-}();
 
 std::string Tail(const Self::Text& text) { return text.value_or(std::string()); }
 

@@ -4,7 +4,7 @@
 #include "engine/platform/AndroidDesktop.h"
 #include "engine/platform/AndroidJavaClass.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "foundation/containers/SimpleIntegerIdGenerator.h"
 #include "foundation/serialization/SimpleDataSerializer.h"
@@ -33,14 +33,10 @@ struct Statics {
 };
 
 Statics& S() {
-    static Statics statics;
-    return statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { S() = Statics(); });
-    return true;
-}();
 
 void LogError(const std::string& text) { kiln::Debug::LogError(AndroidFacade::LOG_TAG + text); }
 

@@ -4,7 +4,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <array>
 #include <charconv>
@@ -23,14 +23,10 @@ struct Statics {
 };
 
 Statics& S() {
-    static Statics statics;
-    return statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { BraskBuildInfo::Reset(); });
-    return true;
-}();
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -83,7 +79,6 @@ int CachedSize(int& cache, std::string_view key, int screenSize) {
 }  // namespace
 
 void BraskBuildInfo::Initialize() {
-    (void)kResetRegistered;
     if (S().isRead) return;
     const kiln::TextAsset* asset = kiln::Resources::Load<kiln::TextAsset>(RESOURCE_NAME);
     Initialize(asset ? std::string_view(asset->text()) : std::string_view());

@@ -4,7 +4,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include "foundation/json/JsonExtensions.h"
 #include "foundation/prefs/PlayerPrefsValue.h"
@@ -37,8 +37,8 @@ struct Statics {
 };
 
 Statics& S() {
-    static Statics statics;
-    return statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
 const kiln::Json* Ptr(const std::optional<kiln::Json>& value) { return value ? &*value : nullptr; }
@@ -201,11 +201,6 @@ std::string_view CodeOfDeviceLanguage(kiln::SystemLanguage language) {
     }
 }
 
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] { LocalisationFacade::Reset(); });
-    return true;
-}();
-
 }  // namespace
 
 // ---- Class-wide -------------------------------------------------------------------
@@ -261,8 +256,8 @@ std::string LocalisationFacade::_pDefaultLanguage() {
 }
 
 kiln::Event<>& LocalisationFacade::_pOnTextRefresh() {
-    static kiln::Event<> onTextRefresh;
-    return onTextRefresh;
+    static kiln::ContextSlot<kiln::Event<>> onTextRefresh;   // listeners belong to the run
+    return onTextRefresh.Get();
 }
 
 std::string LocalisationFacade::FixRightToLeftText(std::string textIn, int, bool) { return textIn; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registration.h"
@@ -57,14 +58,14 @@ public:
     static constexpr std::string_view INVALID_STRING = "INVALID";
 
     // Debug switches (the debug page flips them); reset with each test world.
-    inline static bool DO_DEBUG = true;                  // Log writes only while set
-    inline static bool DO_DOUBLE_TEXT = false;           // every answer becomes text + " " + text
-    inline static bool DO_OVERRIDE_TEXT_COLOUR = false;  // every answer wrapped in OVERRIDE_TEMPLATE
-    inline static std::string OVERRIDE_COLOUR = "C90020";
+    inline static kiln::ContextStatic<bool> DO_DEBUG{true};                  // Log writes only while set
+    inline static kiln::ContextStatic<bool> DO_DOUBLE_TEXT{false};           // every answer becomes text + " " + text
+    inline static kiln::ContextStatic<bool> DO_OVERRIDE_TEXT_COLOUR{false};  // every answer wrapped in OVERRIDE_TEMPLATE
+    inline static kiln::ContextStatic<std::string> OVERRIDE_COLOUR{"C90020"};
     /// {0}: OVERRIDE_COLOUR, {1}: the text; other braces are kept as they are.
-    inline static std::string OVERRIDE_TEMPLATE = "[{0}]{1}[-]";
-    inline static bool SHOW_LOCALISATION_NODES = false;  // read by nothing but the debug page
-    inline static bool _sIsDebugMenuAdded = false;       // set by the debug page once registered
+    inline static kiln::ContextStatic<std::string> OVERRIDE_TEMPLATE{"[{0}]{1}[-]"};
+    inline static kiln::ContextStatic<bool> SHOW_LOCALISATION_NODES{false};  // read by nothing but the debug page
+    inline static kiln::ContextStatic<bool> _sIsDebugMenuAdded{false};       // set by the debug page once registered
 
     /// The facade; made on first use: registered with Facades, then
     /// initialised from the "localisation" resource. Never fails.

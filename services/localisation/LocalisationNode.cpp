@@ -28,7 +28,7 @@ std::string FillTemplate(std::string_view pattern, std::string_view first, std::
 std::string PostProcess(std::string text) {
     if (LocalisationFacade::DO_DOUBLE_TEXT) text = text + " " + text;
     if (LocalisationFacade::DO_OVERRIDE_TEXT_COLOUR)
-        text = FillTemplate(LocalisationFacade::OVERRIDE_TEMPLATE, LocalisationFacade::OVERRIDE_COLOUR, text);
+        text = FillTemplate(LocalisationFacade::OVERRIDE_TEMPLATE.Get(), LocalisationFacade::OVERRIDE_COLOUR.Get(), text);
     return text;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/SceneManager.h"
 
@@ -22,7 +22,7 @@ struct Statics {
     kiln::Ref<BasicEncryption> instance;
 };
 
-Statics* g_statics = nullptr;
+kiln::ContextSlot<Statics> g_statics;
 
 // ---- UTF-8 <-> UTF-16 (bad bytes read as U+FFFD) -------------------------------------
 
@@ -199,10 +199,6 @@ std::optional<std::u16string> TextOfDigits(std::string_view digits) {
 // ---- Statics -------------------------------------------------------------------------
 
 std::string& BasicEncryption::keyDefault() {
-    if (!g_statics) {
-        g_statics = new Statics();
-        kiln::Engine::RegisterStaticReset([] { *g_statics = Statics(); });
-    }
     return g_statics->keyDefault;
 }
 
@@ -318,7 +314,7 @@ kiln::Routine BasicEncryption::Encrypt(std::string input) {
         result += keyCopy[static_cast<std::size_t>(DigitIndex(reversed[i]))];
         if (i % CHARACTER_THRESHOLD == 0) co_await kiln::NextFrame{};
     }
-    if (!g_statics) co_return;
+    if (!g_statics.HasValue()) co_return;
     if (BasicEncryption* instance = g_statics->instance.Get()) {
         const ReturnFunction callback = instance->returnOnEncryptionComplete;   // may be replaced by itself
         if (callback) callback(isValid ? result : std::string());
@@ -366,7 +362,7 @@ kiln::Routine BasicEncryption::Decrypt(std::string input) {
         text.insert(text.begin(), static_cast<char16_t>(*value - minus));
         if (g % CHARACTER_THRESHOLD == 0) co_await kiln::NextFrame{};
     }
-    if (!g_statics) co_return;
+    if (!g_statics.HasValue()) co_return;
     if (BasicEncryption* instance = g_statics->instance.Get()) {
         const ReturnFunction callback = instance->returnOnDecryptionComplete;
         if (callback) callback(isValid ? ToUtf8(text) : std::string());

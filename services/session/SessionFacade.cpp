@@ -3,7 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/scene/SceneManager.h"
 
@@ -17,9 +17,9 @@
 
 namespace PelkoEngine {
 
-kiln::Event<> SessionFacade::_OnBeginSession;
-kiln::Event<> SessionFacade::_OnEndSession;
-kiln::Event<> SessionFacade::_OnResumeSession;
+kiln::ContextStatic<kiln::Event<>> SessionFacade::_OnBeginSession;
+kiln::ContextStatic<kiln::Event<>> SessionFacade::_OnEndSession;
+kiln::ContextStatic<kiln::Event<>> SessionFacade::_OnResumeSession;
 
 namespace {
 
@@ -27,15 +27,6 @@ kiln::StaticRef<SessionFacade>& CurrentInstance() {
     static kiln::StaticRef<SessionFacade> instance;
     return instance;
 }
-
-const bool kResetRegistered = [] {
-    kiln::Engine::RegisterStaticReset([] {
-        SessionFacade::_OnBeginSession.Clear();
-        SessionFacade::_OnEndSession.Clear();
-        SessionFacade::_OnResumeSession.Clear();
-    });
-    return true;
-}();
 
 std::string Tag() { return std::string(SessionFacade::LOG_TAG); }
 
@@ -71,7 +62,6 @@ SessionFacade::SessionFacade()
           std::string(SAVE_KEY_SESSION_LENGTH),
           [](const std::string& key, const float& defaultValue) { return kiln::PlayerPrefs::GetFloat(key, defaultValue); },
           [](const std::string& key, const float& value) { kiln::PlayerPrefs::SetFloat(key, value); }, 0.0f) {
-    (void)kResetRegistered;
 }
 
 // ---- Class-wide answers -------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/EngineContext.h"
 #include "engine/core/Event.h"
 #include "engine/core/Registration.h"
 
@@ -30,7 +31,7 @@ namespace PelkoEngine {
 /// 1 and "SSF_SLN" = 0, then raises _OnBeginSession; EndSession only raises
 /// _OnEndSession (so _pEndSessionLength() is the ended session's length inside
 /// its handlers); ResumeSession stores "SSF_INS" = 0 and raises
-/// _OnResumeSession. Times are InternetTime::_pFallbackNow().
+/// _OnResumeSession-> Times are InternetTime::_pFallbackNow().
 ///
 /// A start-up job of the boot scene (finishes at the first job update after
 /// the first handled open) and a singleton kept across scene loads: a second
@@ -64,9 +65,9 @@ public:
 
     /// Parameterless, raised synchronously. Subscribe with Subscribe() and keep
     /// the Subscription in the subscriber. Every test world starts them empty.
-    static kiln::Event<> _OnBeginSession;
-    static kiln::Event<> _OnEndSession;
-    static kiln::Event<> _OnResumeSession;
+    static kiln::ContextStatic<kiln::Event<>> _OnBeginSession;
+    static kiln::ContextStatic<kiln::Event<>> _OnEndSession;
+    static kiln::ContextStatic<kiln::Event<>> _OnResumeSession;
 
     /// The ad facade exists and shows an interstitial or a reward video.
     bool _pIsShowingFullScreenAd() const;

@@ -9,7 +9,7 @@
 #include "engine/resources/TextAsset.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
@@ -34,15 +34,14 @@ kiln::StaticRef<PelkoFacebook>& Instance() {
 }
 
 std::optional<bool>& EditorOverride() {
-    static std::optional<bool> isEditor;
-    return isEditor;
+    static kiln::ContextSlot<std::optional<bool>> isEditor;
+    return isEditor.Get();
 }
 
 const bool kRegistered = [] {
     kiln::RegisterRecord<PelkoFacebook::FakeData>("PelkoFacebook.FakeData", [](auto& r) {
         r.Field("_dataID", &PelkoFacebook::FakeData::_dataID).Field("_data", &PelkoFacebook::FakeData::_data);
     });
-    kiln::Engine::RegisterStaticReset([] { EditorOverride().reset(); });
     return true;
 }();
 

@@ -4,7 +4,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/StaticRef.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -27,14 +27,10 @@ kiln::StaticRef<InternetTime>& CurrentInstance() {
 std::string Tag() { return std::string(InternetTime::LOG_TAG); }
 
 std::string& ServerUrlOverride() {
-    static std::string url;
-    return url;
+    static kiln::ContextSlot<std::string> url;
+    return url.Get();
 }
 
-const bool kOverrideReset = [] {
-    kiln::Engine::RegisterStaticReset([] { ServerUrlOverride().clear(); });
-    return true;
-}();
 
 DateTime Midnight(DateTime time) { return std::chrono::floor<std::chrono::days>(time); }
 
@@ -72,7 +68,6 @@ int Digits(std::string_view text, std::size_t at, std::size_t width) {
 }  // namespace
 
 void InternetTime::OverrideServerUrl(std::string url) {
-    (void)kOverrideReset;
     ServerUrlOverride() = std::move(url);
 }
 

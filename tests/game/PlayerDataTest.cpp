@@ -82,8 +82,8 @@ TEST_F(PlayerDataTest, AwardCrossingTwoThresholdsLevelsUpTwiceReportingBeforeUnl
     AnalyticsRecorder* recorder = AnalyticsRecorder::Launch(world);
     PlayerData::_pXp(50);
     std::vector<std::string> order;
-    PlayerData::_OnSkinUnlocked.Add([&](eSkin s) { order.push_back("skin " + GameEnums::NameOf(s)); });
-    PlayerData::_OnHatUnlocked.Add([&](eHat h) {
+    PlayerData::_OnSkinUnlocked->Add([&](eSkin s) { order.push_back("skin " + GameEnums::NameOf(s)); });
+    PlayerData::_OnHatUnlocked->Add([&](eHat h) {
         order.push_back("hat " + GameEnums::NameOf(h) + " after " + std::to_string(recorder->events.size()) + " events");
     });
 
@@ -116,8 +116,8 @@ TEST_F(PlayerDataTest, UnlockFlagRaisesEventsOnlyOnChange) {
     (void)PlayerData::_pName();   // start-up's default unlocks happen first
     int anyChanges = 0;
     std::vector<eHat> unlocked;
-    PlayerData::_OnAnyItemLockedStatusChange.Add([&] { ++anyChanges; });
-    PlayerData::_OnHatUnlocked.Add([&](eHat h) { unlocked.push_back(h); });
+    PlayerData::_OnAnyItemLockedStatusChange->Add([&] { ++anyChanges; });
+    PlayerData::_OnHatUnlocked->Add([&](eHat h) { unlocked.push_back(h); });
     PlayerData::SetHatUnlocked(eHat::Viking, true);
     PlayerData::SetHatUnlocked(eHat::Viking, true);   // again: written, no event
     PlayerData::SetHatUnlocked(eHat::Viking, false);  // change, but no unlock event
@@ -168,9 +168,9 @@ TEST_F(PlayerDataTest, ClearDeletesOnlyTheProfilesKeys) {
 
 TEST_F(PlayerDataTest, SettersRaiseTheirEvents) {
     std::vector<std::string> raised;
-    PlayerData::_OnNameChanged.Add([&] { raised.push_back("name " + PlayerData::_pName()); });
-    PlayerData::_OnHatChanged.Add([&] { raised.push_back("hat " + GameEnums::NameOf(PlayerData::_pHat())); });
-    PlayerData::_OnSkinChanged.Add([&] { raised.push_back("skin " + GameEnums::NameOf(PlayerData::_pSkin())); });
+    PlayerData::_OnNameChanged->Add([&] { raised.push_back("name " + PlayerData::_pName()); });
+    PlayerData::_OnHatChanged->Add([&] { raised.push_back("hat " + GameEnums::NameOf(PlayerData::_pHat())); });
+    PlayerData::_OnSkinChanged->Add([&] { raised.push_back("skin " + GameEnums::NameOf(PlayerData::_pSkin())); });
     PlayerData::_pName("Ann");
     PlayerData::_pHat(eHat::Cap);
     PlayerData::_pSkin(eSkin::Red);

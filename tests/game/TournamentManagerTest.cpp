@@ -252,9 +252,9 @@ TEST_F(TournamentManagerTest, PlayerEntrantFollowsTheProfileOnlyWhileItsTourname
     EXPECT_EQ(oldPlayer->_hat, eHat::Jester);
     EXPECT_EQ(oldPlayer->_skin, eSkin::Pink);
 
-    const std::size_t listeners = PlayerData::_OnHatChanged.Count();
+    const std::size_t listeners = PlayerData::_OnHatChanged->Count();
     TournamentManager::StartTournament(eTournament::StickySlopes);
-    EXPECT_EQ(PlayerData::_OnHatChanged.Count(), listeners);   // the old one unsubscribed
+    EXPECT_EQ(PlayerData::_OnHatChanged->Count(), listeners);   // the old one unsubscribed
     PlayerData::_pHat(eHat::Crown);
     EXPECT_EQ(oldPlayer->_hat, eHat::Jester);
     EXPECT_EQ(TournamentManager::_pPlayerEntrant()->_hat, eHat::Crown);

@@ -7,21 +7,19 @@
 namespace kiln {
 
 // The engine's back door to the private state of objects, components and
-// behaviours. Only engine .cpp files include this header.
+// behaviours. Only engine .cpp files include this header. The lifecycle flags
+// (destroying, awake, enabled, notified, started, active) are read here and
+// changed only by the transitions below, all in engine/core/detail/Lifecycle.cpp.
 struct ObjectAccess {
-    static bool& destroying(Object& o) { return o._destroying; }
+    static bool isDestroying(const Object& o) { return o._destroying; }
+    static bool isEnableNotified(const Behaviour& b) { return b._enableNotified; }
+    /// Started and enabled: takes part in FixedUpdate, Update and LateUpdate.
+    static bool isUpdating(const Behaviour& b) { return b._started && b._enableNotified; }
     static GameObject*& owner(Component& c) { return c._gameObject; }
     static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g._components; }
     static std::vector<Component*>& componentViews(GameObject& g) { return g._componentViews; }
     static Transform*& transform(GameObject& g) { return g._transform; }
-    static bool& activeInHierarchy(GameObject& g) { return g._activeInHierarchy; }
-    static bool& activeSelf(GameObject& g) { return g._activeSelf; }
     static int& sceneHandle(GameObject& g) { return g._sceneHandle; }
-    static bool& awoken(Behaviour& b) { return b._awoken; }
-    static bool& started(Behaviour& b) { return b._started; }
-    static bool& enableNotified(Behaviour& b) { return b._enableNotified; }
-    static bool& startQueued(Behaviour& b) { return b._startQueued; }
-    static bool& enabled(Behaviour& b) { return b._enabled; }
     static std::uint32_t& updateSlot(Behaviour& b) { return b._updateSlot; }
     static Transform*& parent(Transform& t) { return t._parent; }
     static std::vector<Transform*>& children(Transform& t) { return t._children; }
@@ -46,6 +44,22 @@ struct ObjectAccess {
     static void OnCollisionStay(Behaviour& b, const Collision& c) { b.OnCollisionStay(c); }
     static void OnCollisionExit(Behaviour& b, const Collision& c) { b.OnCollisionExit(c); }
 
+    // ---- The lifecycle's transitions (Lifecycle.cpp) ----
+    /// Behaviour::SetEnabled: the flag, then OnEnable/OnDisable once awake.
+    static void SetEnabled(Behaviour& b, bool enabled);
+    /// A file's `enabled: false`, set before the behaviour's Awake.
+    static void SetEnabledBeforeAwake(Behaviour& b, bool enabled);
+    /// GameObject::SetActive: the flag, then the hierarchy's hooks.
+    static void SetActive(GameObject& g, bool active);
+    /// A behaviour added to an active object outside a file load: Awake, then OnEnable.
+    static void AwakeAdded(Behaviour& b);
+    /// Queued for Start (RefreshEnabled does it on the first OnEnable).
+    static void MarkStartQueued(Behaviour& b);
+    /// Takes a queued Start: true (and marked started) when it should run now.
+    static bool TakeStart(Behaviour& b);
+    /// First step of destruction: marked, OnDisable, OnDestroy (components).
+    static void MarkDestroying(Object& o);
+    static void TearDown(Component& c);
     /// Runs Awake (first time) and OnEnable for the behaviours of one object
     /// that is active in the hierarchy; not its children.
     static void NotifyActivated(GameObject& g);

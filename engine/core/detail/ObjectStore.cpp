@@ -2,6 +2,7 @@
 
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/runtime/Debug.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Routine.h"
 
 #include <algorithm>
@@ -13,57 +14,6 @@ namespace kiln {
 using detail::CallHook;
 using detail::Hook;
 using detail::ObjectStore;
-
-void ObjectAccess::NotifyActivated(GameObject& g) {
-    // Index walk: a hook may add components to this object.
-    for (std::size_t i = 0; i < g._componentViews.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g._componentViews[i]);
-        if (!b || b->_destroying) continue;
-        if (!b->_awoken) {
-            b->_awoken = true;
-            CallHook(*b, Hook::Awake);
-            if (!g._activeInHierarchy) return;   // Awake deactivated its own object
-        }
-        RefreshEnabled(*b);
-        if (!g._activeInHierarchy) return;
-    }
-}
-
-void ObjectAccess::NotifyDeactivated(GameObject& g) {
-    for (std::size_t i = 0; i < g._componentViews.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g._componentViews[i]);
-        if (!b) continue;
-        Routines::StopAllOwnedBy(b->GetInstanceID());
-        RefreshEnabled(*b);
-    }
-}
-
-void ObjectAccess::RefreshEnabled(Behaviour& b) {
-    GameObject& g = *b._gameObject;
-    const bool shouldBeOn = b._enabled && g._activeInHierarchy && !b._destroying && b._awoken;
-    if (shouldBeOn == b._enableNotified) return;
-    b._enableNotified = shouldBeOn;
-    if (shouldBeOn) {
-        CallHook(b, Hook::OnEnable);
-        if (!b._started && !b._startQueued && b._enableNotified) ObjectStore::Get().QueueStart(b);
-    } else {
-        CallHook(b, Hook::OnDisable);
-    }
-}
-
-void ObjectAccess::PropagateActive(GameObject& g, bool active) {
-    if (g._activeInHierarchy == active) return;
-    g._activeInHierarchy = active;
-    if (ObjectStore::Get().loadDepth == 0 || !active) {
-        if (active) NotifyActivated(g);
-        else NotifyDeactivated(g);
-    }
-    Transform& t = *g._transform;
-    for (std::size_t i = 0; i < t._children.size(); ++i) {
-        GameObject& child = t._children[i]->gameObject();
-        if (child._activeSelf) PropagateActive(child, active && g._activeInHierarchy);
-    }
-}
 
 namespace detail {
 
@@ -123,10 +73,7 @@ void CallHook(Behaviour& b, Hook hook) {
     }
 }
 
-ObjectStore& ObjectStore::Get() {
-    static ObjectStore* store = new ObjectStore();   // never torn down by static destruction
-    return *store;
-}
+ObjectStore& ObjectStore::Get() { return EngineContext::Current().objects(); }
 
 GameObject* ObjectStore::CreateGameObject(std::string_view name, int sceneHandle) {
     auto owned = std::make_unique<GameObject>();
@@ -173,7 +120,7 @@ void ObjectStore::UnregisterComponent(Component& c) {
 }
 
 void ObjectStore::QueueStart(Behaviour& b) {
-    ObjectAccess::startQueued(b) = true;
+    ObjectAccess::MarkStartQueued(b);
     _pendingStarts.push_back(b.GetInstanceID());
 }
 
@@ -184,10 +131,7 @@ void ObjectStore::RunPendingStarts() {
         for (InstanceID id : batch) {
             auto* b = dynamic_cast<Behaviour*>(FindLive(id));
             if (!b) continue;
-            ObjectAccess::startQueued(*b) = false;
-            if (ObjectAccess::started(*b) || !ObjectAccess::enableNotified(*b)) continue;
-            ObjectAccess::started(*b) = true;
-            CallHook(*b, Hook::Start);
+            if (ObjectAccess::TakeStart(*b)) CallHook(*b, Hook::Start);
         }
     }
 }
@@ -196,7 +140,7 @@ void ObjectStore::Broadcast(Hook hook) {
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = _behaviours[i];
-        if (!b || !ObjectAccess::started(*b) || !ObjectAccess::enableNotified(*b)) continue;
+        if (!b || !ObjectAccess::isUpdating(*b)) continue;
         CallHook(*b, hook);
     }
 }
@@ -205,12 +149,12 @@ void ObjectStore::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& 
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && ObjectAccess::enableNotified(*b)) fn(*b);
+        if (b && ObjectAccess::isEnableNotified(*b)) fn(*b);
     }
 }
 
 void ObjectStore::ActivateLoaded(GameObject& g) {
-    if (ObjectAccess::destroying(g) || !g.activeInHierarchy()) return;
+    if (ObjectAccess::isDestroying(g) || !g.activeInHierarchy()) return;
     ObjectAccess::NotifyActivated(g);
 }
 
@@ -238,33 +182,20 @@ void ObjectStore::FlushDestroys(double gameTime) {
 
 namespace {
 
-void TearDownComponent(Component& c) {
-    ObjectAccess::destroying(c) = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        if (ObjectAccess::enableNotified(*b)) {
-            ObjectAccess::enableNotified(*b) = false;
-            CallHook(*b, Hook::OnDisable);
-        }
-        if (ObjectAccess::awoken(*b)) CallHook(*b, Hook::OnDestroy);
-        Routines::StopAllOwnedBy(b->GetInstanceID());
-        Routines::CancelInvoke(b->GetInstanceID(), "");
-    }
-}
-
 // Runs every destruction hook of the hierarchy, children first.
 void TearDownHierarchy(GameObject& g) {
-    ObjectAccess::destroying(g) = true;
+    ObjectAccess::MarkDestroying(g);
     Transform& t = g.transform();
     const std::vector<Transform*> children = ObjectAccess::children(t);
     for (Transform* child : children) TearDownHierarchy(child->gameObject());
     auto& views = ObjectAccess::componentViews(g);
-    for (std::size_t i = 0; i < views.size(); ++i) TearDownComponent(*views[i]);
+    for (std::size_t i = 0; i < views.size(); ++i) ObjectAccess::TearDown(*views[i]);
 }
 
 }  // namespace
 
 void ObjectStore::DestroyNow(Object* object) {
-    if (!object || ObjectAccess::destroying(*object)) return;
+    if (!object || ObjectAccess::isDestroying(*object)) return;
     if (auto* g = dynamic_cast<GameObject*>(object)) {
         TearDownHierarchy(*g);
         // Free the memory bottom-up once no hook of the hierarchy can run.
@@ -301,7 +232,7 @@ void ObjectStore::DestroyNow(Object* object) {
             Debug::LogError("Destroying the Transform of " + g.ToString() + " is not allowed; destroy the GameObject instead.", &g);
             return;
         }
-        TearDownComponent(*c);
+        ObjectAccess::TearDown(*c);
         if (auto* b = dynamic_cast<Behaviour*>(c)) UnregisterBehaviour(*b);
         UnregisterComponent(*c);
         auto& views = ObjectAccess::componentViews(g);
@@ -310,7 +241,7 @@ void ObjectStore::DestroyNow(Object* object) {
         owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }), owned.end());
         return;
     }
-    ObjectAccess::destroying(*object) = true;
+    ObjectAccess::MarkDestroying(*object);
     _freeObjects.erase(object->GetInstanceID());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Font.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -25,11 +26,6 @@ namespace {
 // Glyphs are baked once at this size and scaled to every font size.
 constexpr float kBakeSize = 32.0f;
 
-const bool kHooked = [] {
-    Engine::AddPhaseHook(Engine::Phase::GUI, "kiln.gui", [] { GuiContext::Get().RunPass(); });
-    Engine::RegisterStaticReset([] { GuiContext::Get().Reset(); });
-    return true;
-}();
 
 Rect Intersect(Rect a, Rect b) {
     const float x0 = std::max(a.xMin(), b.xMin());
@@ -75,13 +71,20 @@ const char* SkipUtf8Char(const char* p, const char* end) {
 
 }  // namespace
 
+GuiContext::ImGuiHost& GuiContext::Host() {
+    static auto* host = new ImGuiHost();   // never destroyed: ImGui may outlive statics
+    return *host;
+}
+
+GuiContext::GuiContext() { Reset(); }
+
 GuiContext& GuiContext::Get() {
-    static GuiContext* context = new GuiContext();   // never destroyed: ImGui may outlive statics
-    return *context;
+    static ContextSlot<GuiContext> context([]() -> GuiContext* { return new GuiContext(); });
+    return context.Get();
 }
 
 void GuiContext::Reset() {
-    if (_rendererReady) _rendererStale = true;   // a new world may come with a new window
+    if (_host.rendererReady) _host.rendererStale = true;   // a new world may come with a new window
     enabled = true;
     color = backgroundColor = contentColor = Color::white();
     depth = 0;
@@ -105,19 +108,19 @@ void GuiContext::Reset() {
 }
 
 void GuiContext::EnsureImGui() {
-    if (_imguiReady) return;
+    if (_host.imguiReady) return;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    _sans = AddFont(GUISkin::kDefaultFontPath);
-    _mono = AddFont(GUISkin::kMonospaceFontPath);
+    _host.sans = AddFont(GUISkin::kDefaultFontPath);
+    _host.mono = AddFont(GUISkin::kMonospaceFontPath);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);   // builds the atlas
-    _imguiReady = true;
+    _host.imguiReady = true;
 }
 
 bool GuiContext::Allow(const char* call) {
@@ -138,9 +141,9 @@ void GuiContext::RunPass() {
 }
 
 void GuiContext::BeginPass() {
-    if (_frameOpen) ImGui::EndFrame();   // a previous pass stopped half-way
-    _frameOpen = false;
-    if (!Window::isOpen() && _rendererReady) _rendererStale = true;
+    if (_host.frameOpen) ImGui::EndFrame();   // a previous pass stopped half-way
+    _host.frameOpen = false;
+    if (!Window::isOpen() && _host.rendererReady) _host.rendererStale = true;
 
     enabled = true;
     color = backgroundColor = contentColor = Color::white();
@@ -163,8 +166,8 @@ void GuiContext::BeginPass() {
 
 void GuiContext::EnsureRenderer() {
     void* glContext = SDL_GL_GetCurrentContext();
-    if (_rendererReady && !_rendererStale && glContext == _rendererContext) return;
-    if (_rendererReady) {
+    if (_host.rendererReady && !_host.rendererStale && glContext == _host.rendererContext) return;
+    if (_host.rendererReady) {
         // The window may have been opened again: the old context and its
         // objects are then gone, and deleting their names here could hit the
         // new context's objects. Free only the backend's plain record (no
@@ -176,9 +179,9 @@ void GuiContext::EnsureRenderer() {
         io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
         io.Fonts->SetTexID(nullptr);
     }
-    _rendererReady = glContext && ImGui_ImplOpenGL3_Init("#version 330");
-    _rendererContext = glContext;
-    _rendererStale = false;
+    _host.rendererReady = glContext && ImGui_ImplOpenGL3_Init("#version 330");
+    _host.rendererContext = glContext;
+    _host.rendererStale = false;
 }
 
 void GuiContext::ReadInput() {
@@ -226,13 +229,13 @@ void GuiContext::DrawFrame() {
     if (Window::width() > 0 && Window::drawableWidth() > 0)
         io.DisplayFramebufferScale = ImVec2(static_cast<float>(Window::drawableWidth()) / Window::width(),
                                             static_cast<float>(Window::drawableHeight()) / Window::height());
-    if (_rendererReady) ImGui_ImplOpenGL3_NewFrame();
+    if (_host.rendererReady) ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    _frameOpen = true;
+    _host.frameOpen = true;
     FlushDrawing();
     ImGui::Render();
-    _frameOpen = false;
-    if (_rendererReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _host.frameOpen = false;
+    if (_host.rendererReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void GuiContext::FlushDrawing() {
@@ -343,7 +346,7 @@ ImFont* GuiContext::ResolveFont(const GUIStyle& style) {
     EnsureImGui();
     const Font* font = style.font.Get();
     if (!font) font = skin.font.Get();
-    return font && HasMonoName(font->path()) ? _mono : _sans;
+    return font && HasMonoName(font->path()) ? _host.mono : _host.sans;
 }
 
 std::vector<GuiTextLine> GuiContext::LayoutLines(ImFont* font, float size, std::string_view text, float wrapWidth) {

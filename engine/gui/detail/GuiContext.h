@@ -132,7 +132,7 @@ private:
         std::string text;
     };
 
-    GuiContext() = default;
+    GuiContext();
     void EnsureImGui();
     void BeginPass();
     void EndPass();
@@ -141,13 +141,19 @@ private:
     void ReadInput();
     void FlushDrawing();
 
-    bool _imguiReady = false;
-    bool _rendererReady = false;
-    void* _rendererContext = nullptr;   // the GL context the renderer was made in
-    bool _rendererStale = false;        // the window was closed or the world reset since
-    bool _frameOpen = false;
-    ImFont* _sans = nullptr;
-    ImFont* _mono = nullptr;
+    // Dear ImGui's own context, its fonts and its GL renderer belong to the
+    // process (and its window), not to one engine context.
+    struct ImGuiHost {
+        bool imguiReady = false;
+        bool rendererReady = false;
+        void* rendererContext = nullptr;   // the GL context the renderer was made in
+        bool rendererStale = false;        // the window was closed or the world changed since
+        bool frameOpen = false;
+        ImFont* sans = nullptr;
+        ImFont* mono = nullptr;
+    };
+    static ImGuiHost& Host();
+    ImGuiHost& _host = Host();
     bool _inPass = false;
     std::set<std::string> _reported;
     std::vector<Container> _containers{Container{ContainerKind::Root, {}, {}}};

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,6 @@
 namespace kiln::detail {
 
 namespace {
-const bool kNavRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.nav", [] { NavWorld::Get().Tick(); });
-    Engine::RegisterStaticReset([] { NavWorld::Get().Reset(); });
-    return true;
-}();
 
 bool HasMoved(const NavObstacleBox& was, const NavObstacleBox& now, float threshold) {
     return Vector3::Distance(was.center, now.center) > threshold ||
@@ -30,8 +26,8 @@ bool HasMoved(const NavObstacleBox& was, const NavObstacleBox& now, float thresh
 }  // namespace
 
 NavWorld& NavWorld::Get() {
-    static NavWorld* world = new NavWorld();
-    return *world;
+    static ContextSlot<NavWorld> world;
+    return world.Get();
 }
 
 NavWorld::SurfaceRecord* NavWorld::RecordOf(InstanceID surface) {

@@ -7,6 +7,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <curl/curl.h>
 
@@ -41,11 +42,6 @@ constexpr long kMaxRedirects = 32;
 // With no announced length, progress approaches 1 as bytes arrive; half-way at this many bytes.
 constexpr double kUnknownLengthHalfway = 1024.0 * 1024.0;
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.net", [] { WebRequestPump::Get().Pump(); });
-    Engine::RegisterStaticReset([] { WebRequestPump::Get().Reset(); });
-    return true;
-}();
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -138,8 +134,8 @@ bool ReadResponseHeaderLine(std::string_view data, ResponseHeaderState& state) {
 }
 
 WebRequestPump& WebRequestPump::Get() {
-    static WebRequestPump* pump = new WebRequestPump();
-    return *pump;
+    static ContextSlot<WebRequestPump> pump([]() -> WebRequestPump* { return new WebRequestPump(); });
+    return pump.Get();
 }
 
 WebRequestPump::~WebRequestPump() {

@@ -14,6 +14,7 @@
 #include "engine/physics/detail/ShapeBuilder.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/ProjectSettings.h"
 
@@ -111,18 +112,16 @@ void EraseRecord(std::vector<std::unique_ptr<Record>>& records, const Record* re
     std::erase_if(records, [record](const std::unique_ptr<Record>& r) { return r.get() == record; });
 }
 
-const bool kHooked = [] {
-    Engine::AddPhaseHook(Engine::Phase::FixedStep, "kiln.physics", [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
-    Engine::RegisterStaticReset([] { PhysicsWorld::Get().Reset(); });
-    return true;
-}();
 
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld* world = new PhysicsWorld();  // outlives every component
-    return *world;
+    static ContextSlot<PhysicsWorld> world([]() -> PhysicsWorld* { return new PhysicsWorld(); });
+    return world.Get();
 }
+
+// Bodies leave the Bullet world before it goes.
+PhysicsWorld::~PhysicsWorld() { Reset(); }
 
 // ---- Registration ----------------------------------------------------------
 

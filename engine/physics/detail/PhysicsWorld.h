@@ -47,7 +47,9 @@ struct PhysicsSettings {
 /// bodies, then shapes.
 class PhysicsWorld {
 public:
+    /// The current engine context's world.
     static PhysicsWorld& Get();
+    ~PhysicsWorld();
 
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);

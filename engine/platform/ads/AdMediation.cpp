@@ -7,6 +7,8 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,20 +85,20 @@ struct SdkEvents {
 };
 
 SdkState& S() {
-    static SdkState state;
-    return state;
+    static ContextSlot<SdkState> state;
+    return state.Get();
 }
 
 SdkEvents& E() {
-    static SdkEvents events;
-    return events;
+    static ContextSlot<SdkEvents> events;
+    return events.Get();
 }
 
 // Kept apart from the state Reset replaces, so a reset inside a handler
 // also ends the pass that called it.
 detail::LaterCalls& Queue() {
-    static auto* queue = new detail::LaterCalls("AdMediation event");
-    return *queue;
+    static ContextSlot<detail::LaterCalls> queue([]() -> detail::LaterCalls* { return new detail::LaterCalls("AdMediation event"); });
+    return queue.Get();
 }
 
 void ClearEvents() {
@@ -384,11 +386,6 @@ std::string ColourText(Color c) {
     return text;
 }
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.ads", [] { Pump(); });
-    Engine::RegisterStaticReset([] { AdMediation::Reset(); });
-    return true;
-}();
 
 }  // namespace
 
@@ -562,3 +559,8 @@ void AdMediation::Reset() {
 }
 
 }  // namespace kiln::platform
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunAdMediationEvents() { platform::Pump(); }
+}  // namespace kiln::detail

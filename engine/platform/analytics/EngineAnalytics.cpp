@@ -4,6 +4,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,8 +31,8 @@ struct AnalyticsState {
 };
 
 AnalyticsState& S() {
-    static auto* state = new AnalyticsState();
-    return *state;
+    static ContextSlot<AnalyticsState> state;
+    return state.Get();
 }
 
 AnalyticsState TestWorldState() {
@@ -40,10 +41,6 @@ AnalyticsState TestWorldState() {
     return state;
 }
 
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { EngineAnalytics::Reset(); });
-    return true;
-}();
 
 nlohmann::ordered_json ToJson(const AnalyticsValue& value) {
     if (const bool* b = value.AsBool()) return *b;

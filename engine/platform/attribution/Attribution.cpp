@@ -6,6 +6,8 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,8 +45,8 @@ struct AttributionState {
 };
 
 AttributionState& S() {
-    static auto* state = new AttributionState();
-    return *state;
+    static ContextSlot<AttributionState> state;
+    return state.Get();
 }
 
 // A stable stand-in for the service's device id: 32 hex digits from the token.
@@ -75,8 +77,8 @@ void Log(AttributionLogLevel level, const std::string& text) {
 
 // Kept apart from the state Reset replaces.
 detail::LaterCalls& Queue() {
-    static auto* queue = new detail::LaterCalls("Attribution answer");
-    return *queue;
+    static ContextSlot<detail::LaterCalls> queue([]() -> detail::LaterCalls* { return new detail::LaterCalls("Attribution answer"); });
+    return queue.Get();
 }
 
 const EventFailure* FailureFor(const std::string& eventToken) {
@@ -118,11 +120,6 @@ void Pump() {
     Queue().RunDue();
 }
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.attribution", &Pump);
-    Engine::RegisterStaticReset([] { Attribution::Reset(); });
-    return true;
-}();
 
 }  // namespace
 
@@ -202,3 +199,8 @@ void Attribution::Reset() {
 }
 
 }  // namespace kiln::platform
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunAttributionAnswers() { platform::Pump(); }
+}  // namespace kiln::detail

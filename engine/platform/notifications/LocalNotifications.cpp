@@ -10,6 +10,8 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,31 +43,22 @@ struct PackageState {
     std::optional<LocalNotification> launch;
     std::optional<double> clockBase;  // device time when realtime was clockSetAt
     double clockSetAt = 0.0;
+    Subscription quitting;
 };
 
 PackageState& S() {
-    static PackageState state;
-    return state;
+    static ContextSlot<PackageState> state;
+    return state.Get();
 }
 
 Event<const LocalNotification&>& DeliveredEvent() {
-    static Event<const LocalNotification&> event;
-    return event;
+    static ContextSlot<Event<const LocalNotification&>> event;
+    return event.Get();
 }
 
 void DeliverDue(bool raiseEvents);
 void WriteFileIfChanged();
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.notifications", [] {
-        if (S().loaded) DeliverDue(true);
-    });
-    // The frame's last phase: whatever the frame changed is written once.
-    Engine::AddPhaseHook(Engine::Phase::SceneLoads, "kiln.platform.notifications.write", [] { WriteFileIfChanged(); });
-    static Subscription quitting = Application::quitting().Subscribe([] { WriteFileIfChanged(); });
-    Engine::RegisterStaticReset([] { LocalNotifications::Reset(); });
-    return true;
-}();
 
 // The counter value that keeps `id` from being handed out again.
 int IdAfter(int id) { return id < std::numeric_limits<int>::max() ? id + 1 : id; }
@@ -234,6 +227,8 @@ void WriteFileIfChanged() {
 void EnsureLoaded() {
     if (S().loaded) return;
     S().loaded = true;
+    // A quit writes what the last frame changed.
+    S().quitting = Application::quitting().Subscribe([] { WriteFileIfChanged(); });
     const std::string path = LocalNotifications::filePath();
     const std::optional<Json> root = ReadFileRoot(path);
     if (!root) return;
@@ -374,3 +369,11 @@ void LocalNotifications::Reset() {
 }
 
 }  // namespace kiln::platform
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunNotificationDeliveries() {
+    if (platform::S().loaded) platform::DeliverDue(true);
+}
+void WriteNotificationsFile() { platform::WriteFileIfChanged(); }
+}  // namespace kiln::detail

@@ -7,6 +7,8 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,14 +41,14 @@ struct SdkState {
 };
 
 SdkState& S() {
-    static SdkState state;
-    return state;
+    static ContextSlot<SdkState> state;
+    return state.Get();
 }
 
 // The answers in request order, kept apart from the state Reset replaces.
 detail::LaterCalls& Answers() {
-    static auto* answers = new detail::LaterCalls("SocialSdk callback");
-    return *answers;
+    static ContextSlot<detail::LaterCalls> answers([]() -> detail::LaterCalls* { return new detail::LaterCalls("SocialSdk callback"); });
+    return answers.Get();
 }
 
 void Later(std::function<void()> deliver) {
@@ -54,11 +56,6 @@ void Later(std::function<void()> deliver) {
 }
 
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.social", [] { Answers().RunDue(); });
-    Engine::RegisterStaticReset([] { SocialSdk::Reset(); });
-    return true;
-}();
 
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
@@ -250,3 +247,8 @@ void SocialSdk::Reset() {
 }
 
 }  // namespace kiln::platform
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunSocialAnswers() { platform::Answers().RunDue(); }
+}  // namespace kiln::detail

@@ -5,6 +5,8 @@
 #include "engine/core/Messages.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
+#include "engine/platform/detail/PlatformFrame.h"
 
 #include <algorithm>
 #include <map>
@@ -20,20 +22,15 @@ struct PageState {
 };
 
 PageState& S() {
-    static PageState state;
-    return state;
+    static ContextSlot<PageState> state;
+    return state.Get();
 }
 
 detail::LaterCalls& Answers() {
-    static auto* answers = new detail::LaterCalls("WebPage message");
-    return *answers;
+    static ContextSlot<detail::LaterCalls> answers([]() -> detail::LaterCalls* { return new detail::LaterCalls("WebPage message"); });
+    return answers.Get();
 }
 
-const bool kRegistered = [] {
-    Engine::AddPhaseHook(Engine::Phase::BeforeUpdate, "kiln.platform.webpage", [] { Answers().RunDue(); });
-    Engine::RegisterStaticReset([] { WebPage::Reset(); });
-    return true;
-}();
 
 bool IsPlain(const Json& value) { return !value.is_object() && !value.is_array(); }
 
@@ -84,3 +81,8 @@ void WebPage::Reset() {
 }
 
 }  // namespace kiln::platform
+
+// Run by the engine's frame list (engine/FrameOrder.cpp).
+namespace kiln::detail {
+void RunWebPageMessages() { platform::Answers().RunDue(); }
+}  // namespace kiln::detail

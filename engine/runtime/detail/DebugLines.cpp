@@ -3,6 +3,7 @@
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <utility>
 
@@ -23,8 +24,8 @@ struct State {
 };
 
 State& S() {
-    static auto* state = new State();
-    return *state;
+    static ContextSlot<State> state;
+    return state.Get();
 }
 
 // A program setting rather than world state: test worlds leave it alone.
@@ -34,7 +35,7 @@ bool& GizmosOn() {
 }
 
 std::vector<std::function<void(RenderPhaseStep)>>& Listeners() {
-    static auto* listeners = new std::vector<std::function<void(RenderPhaseStep)>>();
+    static auto* listeners = new std::vector<std::function<void(RenderPhaseStep)>>();   // registered once per process
     return *listeners;
 }
 
@@ -48,10 +49,6 @@ struct GizmoPassScope {
     ~GizmoPassScope() { S().inGizmoPass = false; }
 };
 
-const bool kRegistered = [] {
-    Engine::RegisterStaticReset([] { S() = State(); });
-    return true;
-}();
 
 }  // namespace
 

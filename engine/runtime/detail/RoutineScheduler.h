@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace kiln::detail {
 
 enum class RoutinePhase { Frame, FixedStep, EndOfFrame };
@@ -12,6 +14,8 @@ struct RoutineScheduler {
     static void RunInvokes();
     /// Destroys every routine and pending call (test worlds, shutdown).
     static void Reset();
+    /// Routines started and not yet finished or stopped, and pending calls.
+    static std::size_t Count();
 };
 
 }  // namespace kiln::detail

@@ -121,7 +121,7 @@ void Construct(const SceneData& data, const BuildOptions& options, std::vector<G
     for (std::size_t i = 0; i < count; ++i) {
         for (const ComponentRecord& component : data.objects[i].components) {
             Component* c = component.type == &Transform::StaticType() ? &objects[i]->transform() : objects[i]->AddComponent(*component.type);
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && !component.enabled) ObjectAccess::enabled(*b) = false;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !component.enabled) ObjectAccess::SetEnabledBeforeAwake(*b, false);
             made[i].push_back(c);
         }
     }

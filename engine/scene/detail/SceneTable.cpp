@@ -1,15 +1,17 @@
 #include "engine/scene/detail/SceneTable.h"
 
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 
 namespace kiln::detail {
 
-SceneTable& SceneTable::Get() {
-    static SceneTable* table = new SceneTable();
-    return *table;
+namespace {
+ContextSlot<SceneTable> gTable;
 }
+
+SceneTable& SceneTable::Get() { return gTable.Get(); }
 
 SceneEntry& SceneTable::Add(std::string name, std::string path, int buildIndex) {
     const int handle = _nextHandle++;

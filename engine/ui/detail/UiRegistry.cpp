@@ -13,26 +13,12 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/runtime/EngineContext.h"
 
 namespace kiln::detail {
 
 namespace {
 
-// After LateUpdate, before anything draws: the canvases are laid out once per
-// frame here (a renderer drawing canvases runs its own hook after this one,
-// or calls Canvas::ForceUpdateCanvases first).
-const bool kHooked = [] {
-    Engine::AddPhaseHook(Engine::Phase::Render, "kiln.ui.canvases", [] { RunCanvasPass(false); });
-    Engine::RegisterStaticReset([] {
-        UiRegistry& r = UiRegistry::Get();
-        r.canvases.Clear();
-        r.raycasters.Clear();
-        r.eventSystems.Clear();
-        r.inCanvasPass = false;
-        Canvas::willRenderCanvases().Clear();
-    });
-    return true;
-}();
 
 void LayoutObject(GameObject& object, int axis) {
     if (!object.activeInHierarchy()) return;
@@ -77,8 +63,8 @@ bool HitTestable(const Canvas& root, const std::vector<GraphicRaycaster*>& rayca
 }  // namespace
 
 UiRegistry& UiRegistry::Get() {
-    static auto* registry = new UiRegistry();
-    return *registry;
+    static ContextSlot<UiRegistry> registry;
+    return registry.Get();
 }
 
 void RunCanvasPass(bool everyCanvas) {

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/ui/Button.h"
 #include "services/ads/AdFacade.h"
 
@@ -26,13 +26,8 @@ struct Statics {
 };
 
 Statics& S() {
-    static Statics statics;
-    static const bool registered = [] {
-        kiln::Engine::RegisterStaticReset([] { statics = Statics{}; });
-        return true;
-    }();
-    (void)registered;
-    return statics;
+    static kiln::ContextSlot<Statics> statics;
+    return statics.Get();
 }
 
 void Deliver(DAdResultCallback& slot, EAdResult result) {

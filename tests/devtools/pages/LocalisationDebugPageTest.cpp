@@ -59,8 +59,8 @@ TEST_F(LocalisationDebugPageTest, RegistersOnceWithFlagSwitchesLanguagesAndText)
         const char* offText;
         const char* onText;
     };
-    const Switch switches[] = {{1, &LocalisationFacade::SHOW_LOCALISATION_NODES, "SHOW LOCALISATION NODES", "SHOW LOCALISED TEXT"},
-                               {2, &LocalisationFacade::DO_OVERRIDE_TEXT_COLOUR, "OVERRIDE TEXT COLOUR", "NORMAL TEXT COLOUR"}};
+    const Switch switches[] = {{1, &LocalisationFacade::SHOW_LOCALISATION_NODES.Get(), "SHOW LOCALISATION NODES", "SHOW LOCALISED TEXT"},
+                               {2, &LocalisationFacade::DO_OVERRIDE_TEXT_COLOUR.Get(), "OVERRIDE TEXT COLOUR", "NORMAL TEXT COLOUR"}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.offText);
         const auto& button = page->_pButtons()[static_cast<std::size_t>(s.index)];

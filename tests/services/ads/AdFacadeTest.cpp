@@ -227,9 +227,9 @@ TEST_F(AdFacadeTest, CallerContinuationRunsWhileTheFullScreenFlagIsSet) {
     ScriptedAdSystem& adapter = AddAdapter("Adapter");
     Start();
     std::vector<std::string> order;
-    auto begin = AdFacade::_OnBeginFullScreenAd.Subscribe([&] { order.push_back("begin"); });
-    auto end = AdFacade::_OnEndFullScreenAd.Subscribe([&] { order.push_back("end"); });
-    auto shown = AdFacade::_OnAdTypeShown.Subscribe([&](EAdType type) { order.push_back("shown " + ToString(type)); });
+    auto begin = AdFacade::_OnBeginFullScreenAd->Subscribe([&] { order.push_back("begin"); });
+    auto end = AdFacade::_OnEndFullScreenAd->Subscribe([&] { order.push_back("end"); });
+    auto shown = AdFacade::_OnAdTypeShown->Subscribe([&](EAdType type) { order.push_back("shown " + ToString(type)); });
     EXPECT_TRUE(facade->ShowInterstitial("Between", [&] { order.push_back("caller shown"); }, nullptr, [&] {
         order.push_back(facade->_pIsShowingFullScreenAd() ? "continue (flag set)" : "continue (flag clear)");
         EXPECT_FALSE(facade->ShowRewardVideo(nullptr, nullptr, nullptr, nullptr));   // refused from inside
@@ -249,7 +249,7 @@ TEST_F(AdFacadeTest, RefusedFullScreenShowClearsTheFlag) {
     adapter.refuseFullScreenShows = true;
     Start();
     int ends = 0;
-    auto end = AdFacade::_OnEndFullScreenAd.Subscribe([&] { ++ends; });
+    auto end = AdFacade::_OnEndFullScreenAd->Subscribe([&] { ++ends; });
     EXPECT_FALSE(facade->ShowRewardVideo(nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(facade->_pIsShowingFullScreenAd());
     EXPECT_EQ(ends, 1);
@@ -276,7 +276,7 @@ protected:
         EXPECT_EQ(results.size(), 1u);
         return results.empty() ? EAdResult::NULL_ : results.back();
     }
-    void BeginSession() { PelkoEngine::SessionFacade::_OnBeginSession.Invoke(); }
+    void BeginSession() { PelkoEngine::SessionFacade::_OnBeginSession->Invoke(); }
 
     ScriptedAdSystem* adapter = nullptr;
 };

@@ -32,12 +32,12 @@ using PelkoEngine::SessionFacade;
 struct SessionProbe {
     std::string transitions;
     float lengthAtEnd = -1.0f;
-    kiln::Subscription begin = SessionFacade::_OnBeginSession.Subscribe([this] { transitions += "B"; });
-    kiln::Subscription end = SessionFacade::_OnEndSession.Subscribe([this] {
+    kiln::Subscription begin = SessionFacade::_OnBeginSession->Subscribe([this] { transitions += "B"; });
+    kiln::Subscription end = SessionFacade::_OnEndSession->Subscribe([this] {
         transitions += "E";
         lengthAtEnd = SessionFacade::_pEndSessionLength();
     });
-    kiln::Subscription resume = SessionFacade::_OnResumeSession.Subscribe([this] { transitions += "R"; });
+    kiln::Subscription resume = SessionFacade::_OnResumeSession->Subscribe([this] { transitions += "R"; });
 };
 
 // A world with network time on the device clock (no server, no warnings).
