@@ -153,6 +153,7 @@ void ActorDataBase::OnDestroy() {
     r.actorsDict.erase(_idActor);
     _idActor = -1;
     r.actorListDirty = true;
+    ActorLogicBase::PerceivedStateChanged();   // out of the registry: perception must look again
 }
 
 }  // namespace PelkoActor

@@ -53,7 +53,7 @@ void ActorLogicBase::Reflect(kiln::TypeBuilder<ActorLogicBase>& type) {
 }
 
 ActorLogicBase::ActorLogicBase() = default;
-ActorLogicBase::~ActorLogicBase() = default;
+ActorLogicBase::~ActorLogicBase() { PerceivedStateChanged(); }   // perception must look again
 
 kiln::Event<std::int32_t>& ActorLogicBase::_OnActorDeathAny() {
     static kiln::ContextSlot<kiln::Event<std::int32_t>> onActorDeathAny;   // listeners belong to the run
@@ -67,11 +67,27 @@ IActorSquad* ActorLogicBase::Squad() const { return _squad.Get(); }
 
 // ---- State -----------------------------------------------------------------------
 
-void ActorLogicBase::RefreshPerceivedState(std::int64_t frame) const {
-    _perceivedState.aliveAndTargetable = _pIsAlive() && _pIsTargetable();
-    _perceivedState.allegiance = _pAllegiance();
+bool ActorLogicBase::RefreshPerceivedState(std::int64_t frame) const {
+    const bool aliveAndTargetable = _pIsAlive() && _pIsTargetable();
+    const eAllegiance allegiance = _pAllegiance();
+    const bool changed = _perceivedFrame < 0 || aliveAndTargetable != _perceivedState.aliveAndTargetable ||
+                         allegiance != _perceivedState.allegiance;
+    _perceivedState.aliveAndTargetable = aliveAndTargetable;
+    _perceivedState.allegiance = allegiance;
     _perceivedFrame = frame;
     _perceivedEpoch = _perceivedEpochAll;
+    return changed;
+}
+
+void ActorLogicBase::SweepPerceivedStates(std::int64_t frame) {
+    if (_perceivedSweepFrame == frame) return;
+    _perceivedSweepFrame = frame;
+    bool changed = false;
+    // By index: the answers are project code.
+    const std::vector<kiln::Ref<ActorLogicBase>>& actors = ActorDataBase::_pActorLogics();
+    for (std::size_t i = 0; i < actors.size(); ++i)
+        if (const ActorLogicBase* actor = actors[i].Get()) changed = actor->RefreshPerceivedState(frame) || changed;
+    if (changed) PerceivedStateChanged();
 }
 
 void ActorLogicBase::_pIsAlive(bool alive) {
@@ -332,6 +348,7 @@ void ActorLogicBase::ResolveInitialSquad() {
 void ActorLogicBase::OnEnable() { InitialiseActor(); }
 
 void ActorLogicBase::OnDestroy() {
+    PerceivedStateChanged();
     if (_brainInterface) _brainInterface->Kill();
 }
 

@@ -179,6 +179,13 @@ public:
         if (_perceivedFrame != frame || _perceivedEpoch != _perceivedEpochAll) RefreshPerceivedState(frame);
         return _perceivedState;
     }
+    /// The first call of each frame reads the state of every registered
+    /// actor and announces (PerceivedStateChanged) any answer that changed,
+    /// so that a memory need not look at its entries' actors while the epoch
+    /// stands still.
+    static void SweepPerceivedStates(std::int64_t frame);
+    /// Grows whenever some actor's PerceivedState may have changed or an actor went.
+    static std::uint32_t PerceivedEpoch() { return _perceivedEpochAll; }
     /// Makes every actor's PerceivedState be read again before its next use.
     /// A kind of actor whose _pIsAlive, _pIsTargetable or _pAllegiance answer
     /// changes other than through those setters calls it, or perception sees
@@ -214,7 +221,8 @@ protected:
 
 private:
     void CreateBrain();
-    void RefreshPerceivedState(std::int64_t frame) const;
+    /// True when an answer differs from the one kept (or none was kept).
+    bool RefreshPerceivedState(std::int64_t frame) const;
     /// Checks "_initialSquad", or fills it from the data blueprint.
     void ResolveInitialSquad();
 
@@ -239,6 +247,7 @@ private:
     // The perception cache: valid for one frame and one epoch. The epoch is
     // class-wide and only ever grows, so a new world needs no reset.
     inline static std::uint32_t _perceivedEpochAll = 0;
+    inline static std::int64_t _perceivedSweepFrame = -1;
     mutable std::int64_t _perceivedFrame = -1;
     mutable std::uint32_t _perceivedEpoch = 0;
     mutable PerceivedState _perceivedState;

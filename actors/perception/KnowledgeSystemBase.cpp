@@ -124,6 +124,7 @@ void KnowledgeSystemBase::AddKnowledge(Knowledge& knowledge) {
     _knowledgeUnused.erase(free);
     _knowledge.push_back(&knowledge);
     _sortNeeded = true;
+    _actorsChecked = false;   // whoever filled it, the next pass looks at its actor
 }
 
 void KnowledgeSystemBase::RemoveKnowledge(Knowledge& knowledge) {
@@ -217,6 +218,11 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
     const float frameTime = kiln::Time::deltaTime();
     const eAllegiance ownerSide = brain->_pAllegiance();
     const std::int64_t frame = kiln::Time::frameCount();
+    ActorLogicBase::SweepPerceivedStates(frame);
+    // While no actor changed or went since the last pass, the entries' actors
+    // stay valid and the pass need not look at them.
+    const std::uint32_t epoch = ActorLogicBase::PerceivedEpoch();
+    const bool checkActors = refresh || !_actorsChecked || epoch != _actorsCheckedEpoch;
     for (std::size_t i = _knowledge.size(); i-- > 0;) {
         if (i >= _knowledge.size()) continue;   // the project's test may have dropped entries
         // Entries lie apart on the heap and the walk of every memory every
@@ -225,14 +231,23 @@ void KnowledgeSystemBase::UpdateExistingKnowledge() {
         Knowledge& knowledge = *_knowledge[i];
         knowledge._hasUpdated = true;
         knowledge._age += frameTime;
-        const ActorLogicBase* actor = knowledge._targetActor.Get();
+        const ActorLogicBase* actor = nullptr;
+        if (checkActors) {
+            actor = knowledge._targetActor.Get();
+            if (!actor || !IsHostileTo(*actor, ownerSide, frame)) {
+                RemoveKnowledge(i);
+                continue;
+            }
+        }
         const bool expired = knowledge._lifeTime != INFINITE && knowledge._age > knowledge._lifeTime;
-        if (!actor || !IsHostileTo(*actor, ownerSide, frame) || expired || !ValidateKnowledgeProject(knowledge)) {
+        if (expired || !ValidateKnowledgeProject(knowledge)) {
             RemoveKnowledge(i);
             continue;
         }
         if (refresh && !Refresh(knowledge, *actor, *owner)) RemoveKnowledge(i);
     }
+    _actorsChecked = true;
+    _actorsCheckedEpoch = epoch;
     // Only new entries and new scores move an entry; removals keep the order.
     if (_sortNeeded) std::sort(_knowledge.begin(), _knowledge.end(), EntrySortsFirst);
     _sortNeeded = false;

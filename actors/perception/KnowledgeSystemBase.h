@@ -146,6 +146,8 @@ private:
     std::vector<Knowledge*> _knowledgeUnused;
     kiln::Ref<kiln::Component> _squadSeen;   // the owner's squad when last asked
     bool _squadSeenIsSquadBase = false;
+    std::uint32_t _actorsCheckedEpoch = 0;   // ActorLogicBase::PerceivedEpoch at the last look
+    bool _actorsChecked = false;             // every entry's actor looked at since the last addition
     bool _isShutDown = false;
     bool _sortNeeded = false;   // an entry was added or scored since the last sort
 };

@@ -203,8 +203,14 @@ TEST(KnowledgeSystemBaseTest, ChangesThroughTheSettersCountAtOnceOthersFromTheNe
     Soldier& returned = f.Hostile({7.0f, 0.0f, 0.0f}, "Returned");
     Decoy& quiet = f.HostileDecoy({8.0f, 0.0f, 0.0f});
     Decoy& announced = f.HostileDecoy({9.0f, 0.0f, 0.0f});
+    const Soldier& gone = f.Hostile({10.0f, 0.0f, 0.0f}, "Gone");
     f.w.world.Step(kScanFrames);
-    ASSERT_EQ(f.memory->_pKnowledgeList().size(), 5u);
+    ASSERT_EQ(f.memory->_pKnowledgeList().size(), 6u);
+    f.w.world.Step(3);   // passes with nothing changed keep everything
+
+    kiln::DestroyImmediate(&gone.gameObject());
+    f.memory->UpdateExistingKnowledge();
+    EXPECT_EQ(f.memory->_pKnowledgeList().size(), 5u) << "an actor whose object went";
 
     // Within one frame: the frame's update has read every state already.
     dying.TakeDamage(500.0f, {}, {}, -1, true, 0);
