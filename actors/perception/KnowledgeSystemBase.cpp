@@ -6,7 +6,7 @@
 #include "actors/components/ActorLogicBase.h"
 #include "actors/squads/SquadBase.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 
@@ -24,15 +24,8 @@ using PelkoActor::eAllegiance;
 constexpr float kTouchBonus = 15.0f;
 constexpr std::size_t kPrefetchAhead = 4;
 
-std::int32_t& NextKnowledgeId() {
-    static std::int32_t nextKnowledgeId = 0;
-    static const bool resetRegistered = [] {
-        kiln::Engine::RegisterStaticReset([] { nextKnowledgeId = 0; });
-        return true;
-    }();
-    (void)resetRegistered;
-    return nextKnowledgeId;
-}
+kiln::ContextSlot<std::int32_t> gNextKnowledgeId;
+std::int32_t& NextKnowledgeId() { return gNextKnowledgeId.Get(); }
 
 /// The dummy target behind `idActor`, or nullptr.
 ActorDummyTarget* DummyTarget(std::int32_t idActor) {
