@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace kiln::test {
 
@@ -15,11 +16,20 @@ std::string CppName(const TypeInfo& type) {
     char* demangled = abi::__cxa_demangle(type.cppType().name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : type.cppType().name();
     std::free(demangled);
-    for (std::size_t at; (at = name.find("::")) != std::string::npos;) name.replace(at, 2, ".");
-    if (name.rfind("kiln.", 0) == 0) name.erase(0, 5);
-    const std::string anonymous = "(anonymous namespace).";
-    for (std::size_t at; (at = name.find(anonymous)) != std::string::npos;) name.erase(at, anonymous.size());
-    return name;
+    const std::string_view anonymous = "(anonymous namespace)::";
+    std::string result;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, anonymous.size(), anonymous) == 0) {
+            i += anonymous.size() - 1;
+        } else if (name.compare(i, 2, "::") == 0) {
+            result += '.';
+            ++i;
+        } else {
+            result += name[i];
+        }
+    }
+    if (result.rfind("kiln.", 0) == 0) result.erase(0, 5);
+    return result;
 }
 }  // namespace
 
