@@ -1,6 +1,7 @@
 #include "engine/render/detail/GlDevice.h"
 
 #include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/ShadowProxy.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,11 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint32_t version = 0;
     std::vector<GLsizei> firsts, counts;   // per sub-mesh, in indices
+    // The shadow pass's coarser triangles (ShadowProxyIndices) over the
+    // same vertices, with a vertex array of their own.
+    GLuint shadowVao = 0, shadowEbo = 0;
+    std::vector<GLsizei> shadowFirsts, shadowCounts;
+    std::uint64_t indexHash = 0;           // of the indices last uploaded
 };
 
 struct GpuTexture {
@@ -409,6 +416,8 @@ void DeleteShadowTarget(ShadowTarget& t) {
 }
 
 void DeleteMesh(GpuMesh& m) {
+    if (m.shadowEbo) glDeleteBuffers(1, &m.shadowEbo);
+    if (m.shadowVao) glDeleteVertexArrays(1, &m.shadowVao);
     if (m.ebo) glDeleteBuffers(1, &m.ebo);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -439,10 +448,13 @@ public:
             gpu.counts.push_back(static_cast<GLsizei>(subMesh.size()));
             for (int index : subMesh) indices.push_back(static_cast<GLuint>(index));
         }
-        if (!gpu.vao) {
+        const bool fresh = !gpu.vao;
+        if (fresh) {
             glGenVertexArrays(1, &gpu.vao);
             glGenBuffers(1, &gpu.vbo);
             glGenBuffers(1, &gpu.ebo);
+            glGenVertexArrays(1, &gpu.shadowVao);
+            glGenBuffers(1, &gpu.shadowEbo);
         }
         const GLsizeiptr offsets[4] = {0, Bytes(mesh._vertices), Bytes(mesh._vertices) + Bytes(normals),
                                        Bytes(mesh._vertices) + Bytes(normals) + Bytes(uv)};
@@ -456,9 +468,39 @@ public:
         glBufferSubData(GL_ARRAY_BUFFER, offsets[1], Bytes(normals), normals.data());
         glBufferSubData(GL_ARRAY_BUFFER, offsets[2], Bytes(uv), uv.data());
         glBufferSubData(GL_ARRAY_BUFFER, offsets[3], Bytes(colors), colors.data());
+        gpu.version = mesh.version();
+        // A skinned mesh changes its vertices every frame, its triangles
+        // seldom: those are uploaded, and their shadow proxy made, only when
+        // they changed.
+        const std::uint64_t hash = Fnv1a(indices);
+        if (!fresh && hash == gpu.indexHash) return;
+        gpu.indexHash = hash;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
-        gpu.version = mesh.version();
+
+        std::vector<GLuint> proxy;
+        gpu.shadowFirsts.clear();
+        gpu.shadowCounts.clear();
+        for (std::size_t i = 0; i < gpu.counts.size(); ++i) {
+            const std::span<const GLuint> subMesh(indices.data() + gpu.firsts[i], static_cast<std::size_t>(gpu.counts[i]));
+            const std::vector<std::uint32_t> coarse = ShadowProxyIndices(mesh._vertices, subMesh);
+            gpu.shadowFirsts.push_back(static_cast<GLsizei>(proxy.size()));
+            gpu.shadowCounts.push_back(static_cast<GLsizei>(coarse.size()));
+            proxy.insert(proxy.end(), coarse.begin(), coarse.end());
+        }
+        SetUpVertexAttributes(gpu.shadowVao, gpu.vbo, {{3, 0}}, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadowEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(proxy), proxy.data(), GL_STATIC_DRAW);
+    }
+
+private:
+    static std::uint64_t Fnv1a(const std::vector<GLuint>& values) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (GLuint v : values) {
+            hash ^= v;
+            hash *= 1099511628211ull;
+        }
+        return hash ^ values.size();
     }
 };
 
@@ -523,8 +565,12 @@ void DrawSubMesh(const GpuMesh& gpu, int subMesh) {
 // The mesh's upload, made or renewed when the mesh changed; nullptr when the
 // sub-mesh has nothing to draw.
 const GpuMesh* Uploaded(const Mesh& mesh, int subMesh) {
-    GpuMesh& gpu = D().meshes[mesh.GetInstanceID()];
-    if (!gpu.vao || gpu.version != mesh.version()) MeshUploader::Upload(mesh, gpu);
+    Device& d = D();
+    GpuMesh& gpu = d.meshes[mesh.GetInstanceID()];
+    if (!gpu.vao || gpu.version != mesh.version()) {
+        MeshUploader::Upload(mesh, gpu);
+        d.bound.vao = 0;   // the upload bound vertex arrays of its own
+    }
     if (subMesh < 0 || subMesh >= static_cast<int>(gpu.counts.size())) return nullptr;
     return gpu.counts[static_cast<std::size_t>(subMesh)] == 0 ? nullptr : &gpu;
 }
@@ -598,8 +644,11 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int subMesh, const Matrix4x4& 
         d.shadowFrontFace = front;
         glFrontFace(front);
     }
-    glBindVertexArray(gpu->vao);
-    DrawSubMesh(*gpu, subMesh);
+    const std::size_t i = static_cast<std::size_t>(subMesh);
+    if (i >= gpu->shadowCounts.size() || gpu->shadowCounts[i] == 0) return;
+    glBindVertexArray(gpu->shadowVao);
+    glDrawElements(GL_TRIANGLES, gpu->shadowCounts[i], GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu->shadowFirsts[i]) * sizeof(GLuint)));
 }
 
 void GlDevice::EndShadowMap() {

@@ -22,7 +22,7 @@ constexpr int kScanFrames = 76;   // 1.52 s: every memory has scanned once
 /// A hostile kind of actor whose targetability the test switches without
 /// telling anyone (no setter of the framework runs).
 class Decoy final : public ActorLogicBase {
-    KILN_COMPONENT(Decoy, ActorLogicBase);
+    KILN_COMPONENT(knowledge_system_test::Decoy, ActorLogicBase);
 
 public:
     bool _pIsTargetable() const override { return targetable; }

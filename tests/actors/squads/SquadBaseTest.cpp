@@ -19,7 +19,7 @@ using PelkoActor::SquadBase;
 /// Takes in a waiting actor whenever its last target leaves: a project hook
 /// that changes the members in the middle of a removal.
 class WelcomingSquad final : public SquadBase {
-    KILN_COMPONENT(WelcomingSquad, SquadBase);
+    KILN_COMPONENT(squad_base_test::WelcomingSquad, SquadBase);
 
 public:
     bool CanMemberBeAddedToThisSquad(const ActorLogicBase&) override { return true; }
