@@ -182,6 +182,11 @@ TEST_F(ScreenArtTest, ARaceShowsSkyAboveAndRacersInTheMiddleInItsFirstSeconds) {
 }
 
 TEST_F(ScreenArtTest, TheResultsShowTheirBannerPointsAndLineUpReadably) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Two thousand drawn frames of a whole stage: a picture check, which the
+    // normal suite makes; the sanitizer suite covers the same code headless.
+    GTEST_SKIP() << "a picture check, left to the normal suite";
+#endif
     const std::string png = (ShotFolder() / "results.png").string();
     std::filesystem::remove(png);
     RunResult run;
