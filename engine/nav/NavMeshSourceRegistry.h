@@ -31,7 +31,8 @@ struct NavMeshBuildSource {
 /// at start-up that turns their components into sources; a collector adds
 /// static geometry only (no moving bodies, no triggers).
 ///
-/// Collectors stay registered for the whole run (ResetStatics keeps them);
+/// Collectors stay registered for the whole process (engine contexts come and
+/// go, they stay);
 /// a test that adds one removes it. A collector must not build a nav mesh.
 class NavMeshSourceRegistry final {
 public:

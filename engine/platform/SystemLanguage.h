@@ -19,7 +19,7 @@ namespace kiln {
 ///   4. else the locale's own language (Unknown when it names none we know).
 /// The environment is read on every call, so a change shows at once.
 ///
-/// Test worlds (Engine::ResetStatics) pin the answer to English, so no test
+/// Test worlds (kiln::test::World) pin the answer to English, so no test
 /// depends on the host's locale; SetSystemLanguage chooses another answer and
 /// ResetSystemLanguage goes back to reading the environment.
 enum class SystemLanguage : std::int32_t {

@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +23,8 @@ constexpr float kMinOrthographicSize = 0.0001f;
 const bool kClearFlagsRegistered =
     RegisterEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
 
-std::vector<Ref<Camera>>& Listed() {
-    static auto* list = new std::vector<Ref<Camera>>();
-    return *list;
-}
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Listed().clear(); });
-    return true;
-}();
+ContextSlot<std::vector<Ref<Camera>>> gListed;
+std::vector<Ref<Camera>>& Listed() { return gListed.Get(); }
 
 // NaN fails every comparison, so it falls back to the low end.
 float HeldAtLeast(float value, float low) { return value >= low ? value : low; }

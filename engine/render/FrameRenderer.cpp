@@ -21,7 +21,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -37,20 +37,13 @@ namespace kiln {
 
 namespace {
 
-std::vector<DrawCall>& Last() {
-    static auto* calls = new std::vector<DrawCall>();
-    return *calls;
-}
+ContextSlot<std::vector<DrawCall>> gLast;
+std::vector<DrawCall>& Last() { return gLast.Get(); }
 
 bool& HeadlessRecord() {
     static bool record = true;
     return record;
 }
-
-const bool kRegistered = [] {
-    Engine::RegisterStaticReset([] { Last().clear(); });
-    return true;
-}();
 
 struct Item {
     DrawCall call;

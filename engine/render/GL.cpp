@@ -4,7 +4,7 @@
 #include "engine/render/detail/DebugShapes.h"
 
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/detail/DebugLines.h"
 
 #include <vector>
@@ -29,10 +29,8 @@ struct State {
     std::vector<kiln::Color> colors;
 };
 
-State& S() {
-    static auto* state = new State();
-    return *state;
-}
+ContextSlot<State> gState;
+State& S() { return gState.Get(); }
 
 // A new render phase: matrices and stack start over; an open Begin stays open.
 void StartOver(State& s) {
@@ -46,7 +44,6 @@ const bool kRegistered = [] {
     detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
         if (step == detail::RenderPhaseStep::AfterGizmos) StartOver(S());
     });
-    Engine::RegisterStaticReset([] { S() = State(); });
     return true;
 }();
 

@@ -3,7 +3,7 @@
 #include "engine/render/detail/DebugShapes.h"
 
 #include "engine/core/math/Mathf.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/detail/DebugLines.h"
 
 #include <array>
@@ -23,16 +23,13 @@ struct State {
     Matrix4x4 matrix = Matrix4x4::identity();
 };
 
-State& S() {
-    static auto* state = new State();
-    return *state;
-}
+ContextSlot<State> gState;
+State& S() { return gState.Get(); }
 
 const bool kRegistered = [] {
     detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
         if (step == detail::RenderPhaseStep::BeforeGizmos) S() = State();
     });
-    Engine::RegisterStaticReset([] { S() = State(); });
     return true;
 }();
 

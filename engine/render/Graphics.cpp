@@ -7,21 +7,14 @@
 #include "engine/render/detail/DrawQueue.h"
 
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 namespace kiln {
 
 namespace {
 
-std::vector<detail::QueuedDraw>& Queue() {
-    static auto* queue = new std::vector<detail::QueuedDraw>();
-    return *queue;
-}
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { detail::ClearQueuedDraws(); });
-    return true;
-}();
+ContextSlot<std::vector<detail::QueuedDraw>> gQueue;
+std::vector<detail::QueuedDraw>& Queue() { return gQueue.Get(); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +14,8 @@ namespace {
 const bool kTypeRegistered = RegisterEnum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
 const bool kShadowsRegistered = RegisterEnum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
 
-std::vector<Ref<Light>>& Listed() {
-    static auto* list = new std::vector<Ref<Light>>();
-    return *list;
-}
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Listed().clear(); });
-    return true;
-}();
+ContextSlot<std::vector<Ref<Light>>> gListed;
+std::vector<Ref<Light>>& Listed() { return gListed.Get(); }
 
 float NonNegative(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }
 

@@ -10,7 +10,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/MemoryStats.h"
 
 #include <nlohmann/json.hpp>
@@ -23,10 +23,8 @@ const int kColorId = Shader::PropertyToID("_Color");
 const int kMainTexId = Shader::PropertyToID("_MainTex");
 const int kMainTexStId = Shader::PropertyToID("_MainTex_ST");
 
-Ref<Material>& DefaultSlot() {
-    static auto* slot = new Ref<Material>();
-    return *slot;
-}
+ContextSlot<Ref<Material>> gDefaultSlot;
+Ref<Material>& DefaultSlot() { return gDefaultSlot.Get(); }
 
 Material* Adopt(std::unique_ptr<Material> material) {
     return static_cast<Material*>(detail::ObjectStore::Get().Adopt(std::move(material)));
@@ -110,7 +108,6 @@ std::unique_ptr<Object> LoadMaterialResource(const Resources::LoadRequest& reque
 
 const bool kRegistered = [] {
     Resources::RegisterLoader(".mat.json", Material::StaticType(), &LoadMaterialResource);
-    Engine::RegisterStaticReset([] { DefaultSlot() = Ref<Material>(); });
     return true;
 }();
 

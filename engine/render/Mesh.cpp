@@ -8,7 +8,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/MemoryStats.h"
 
 #include <algorithm>
@@ -21,10 +21,8 @@ namespace {
 
 constexpr int kPrimitiveCount = 6;
 
-std::array<Ref<Mesh>, kPrimitiveCount>& BuiltinSlots() {
-    static auto* slots = new std::array<Ref<Mesh>, kPrimitiveCount>();
-    return *slots;
-}
+ContextSlot<std::array<Ref<Mesh>, kPrimitiveCount>> gBuiltinSlots;
+std::array<Ref<Mesh>, kPrimitiveCount>& BuiltinSlots() { return gBuiltinSlots.Get(); }
 
 Mesh* Adopt(std::unique_ptr<Mesh> mesh) { return static_cast<Mesh*>(detail::ObjectStore::Get().Adopt(std::move(mesh))); }
 
@@ -43,7 +41,6 @@ const bool kRegistered = [] {
                               [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".mesh.json", true); });
     Resources::RegisterLoader(".obj", Mesh::StaticType(),
                               [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".obj", false); });
-    Engine::RegisterStaticReset([] { BuiltinSlots().fill(Ref<Mesh>()); });
     return true;
 }();
 

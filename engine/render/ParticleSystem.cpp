@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/physics/Physics.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 
@@ -53,15 +53,8 @@ const bool kRecordsRegistered = [] {
     return true;
 }();
 
-std::vector<Ref<ParticleSystem>>& Listed() {
-    static auto* list = new std::vector<Ref<ParticleSystem>>();
-    return *list;
-}
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { Listed().clear(); });
-    return true;
-}();
+ContextSlot<std::vector<Ref<ParticleSystem>>> gListed;
+std::vector<Ref<ParticleSystem>>& Listed() { return gListed.Get(); }
 
 // Outside values: anything negative or not finite counts as 0.
 float NonNegative(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }

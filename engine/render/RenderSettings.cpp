@@ -3,7 +3,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/Ref.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <cmath>
 
@@ -26,15 +26,8 @@ struct Settings {
     Ref<Material> skybox;
 };
 
-Settings& S() {
-    static auto* settings = new Settings();
-    return *settings;
-}
-
-const bool kResetRegistered = [] {
-    Engine::RegisterStaticReset([] { RenderSettings::Reset(); });
-    return true;
-}();
+ContextSlot<Settings> gSettings;
+Settings& S() { return gSettings.Get(); }
 
 }  // namespace
 

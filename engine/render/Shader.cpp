@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/detail/ObjectStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/MemoryStats.h"
 
 #include <cstdint>
@@ -28,21 +28,14 @@ PropertyNames& Names() {
 // other object, and the next world makes its own.
 using BuiltinSlots = std::array<Ref<Shader>, Shader::kBuiltinNames.size()>;
 
-BuiltinSlots& Slots() {
-    static auto* slots = new BuiltinSlots();
-    return *slots;
-}
+ContextSlot<BuiltinSlots> gSlots;
+BuiltinSlots& Slots() { return gSlots.Get(); }
 
 int BuiltinIndex(std::string_view name) {
     for (std::size_t i = 0; i < Shader::kBuiltinNames.size(); ++i)
         if (name == Shader::kBuiltinNames[i]) return static_cast<int>(i);
     return -1;
 }
-
-const bool kRegistered = [] {
-    Engine::RegisterStaticReset([] { Slots() = BuiltinSlots(); });
-    return true;
-}();
 
 }  // namespace
 

@@ -145,19 +145,6 @@ void Engine::RemovePhaseHook(const std::string& name) {
     if (std::erase_if(E().hooks, [&](const PhaseHook& h) { return h.name == name; }) > 0) HooksChanged();
 }
 
-namespace {
-std::vector<std::function<void()>>& Resets() {
-    static auto* resets = new std::vector<std::function<void()>>();
-    return *resets;
-}
-}  // namespace
-
-void Engine::RegisterStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
-
-void Engine::ResetStatics() {
-    for (auto& reset : Resets()) reset();
-}
-
 }  // namespace kiln
 
 // Destroy entry points (declared with Object).

@@ -70,11 +70,6 @@ public:
     /// The names of the phase's hooks in the order they run.
     static std::vector<std::string> PhaseHookNames(Phase phase);
 
-    /// Registers a function that clears static state between test worlds
-    /// (facade slots, singletons); run by ResetStatics, in registration order.
-    static void RegisterStaticReset(std::function<void()> reset);
-    static void ResetStatics();
-
     /// Registers a function run at the very end of every Shutdown, after the
     /// quit notifications, the destruction of every object and the final save
     /// of the preferences: the last point where a log writer sees every

@@ -36,7 +36,6 @@ World::World(std::uint32_t seed) : _input(std::make_shared<ScriptedInputSource>(
     // A world starts from nothing: whatever ran outside a world goes with its context.
     Engine::Shutdown();
     EngineContext::DestroyCurrent();
-    Engine::ResetStatics();
     std::string pattern = (std::filesystem::temp_directory_path() / "kiln-world-XXXXXX").string();
     if (::mkdtemp(pattern.data())) _dataDirectory = pattern;
     EngineConfig config;

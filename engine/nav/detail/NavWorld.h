@@ -14,9 +14,9 @@ class NavMeshObstacle;
 namespace kiln::detail {
 
 /// The navigation module's state for one engine run: each surface's built
-/// mesh, the carving obstacles, the agents to update. Reset between test
-/// worlds (Engine::RegisterStaticReset); updated each frame in the
-/// BeforeUpdate phase: pending builds, moved obstacles, carving, agents.
+/// mesh, the carving obstacles, the agents to update. Held by the engine
+/// context, so each run (and test world) starts with none; updated each frame
+/// in the BeforeUpdate phase: pending builds, moved obstacles, carving, agents.
 class NavWorld {
 public:
     static NavWorld& Get();

@@ -4,7 +4,7 @@
 #include "engine/render/detail/GlProgram.h"
 
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/detail/DebugLines.h"
 
 #include <epoxy/gl.h>
@@ -38,10 +38,8 @@ struct Gpu {
     GLint toClip = -1;
 };
 
-std::vector<DebugDrawnPrimitive>& Drawn() {
-    static auto* drawn = new std::vector<DebugDrawnPrimitive>();
-    return *drawn;
-}
+ContextSlot<std::vector<DebugDrawnPrimitive>> gDrawn;
+std::vector<DebugDrawnPrimitive>& Drawn() { return gDrawn.Get(); }
 
 Gpu& G() {
     static auto* gpu = new Gpu();
@@ -52,7 +50,6 @@ const bool kRegistered = [] {
     DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
         if (step == RenderPhaseStep::BeforeGizmos) Drawn().clear();
     });
-    Engine::RegisterStaticReset([] { Drawn().clear(); });
     return true;
 }();
 

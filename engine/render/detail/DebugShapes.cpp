@@ -1,6 +1,6 @@
 #include "engine/render/detail/DebugShapes.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/runtime/detail/DebugLines.h"
 
 #include <utility>
@@ -14,10 +14,8 @@ struct State {
     std::vector<DebugBatch> frame;
 };
 
-State& S() {
-    static auto* state = new State();
-    return *state;
-}
+ContextSlot<State> gState;
+State& S() { return gState.Get(); }
 
 const bool kRegistered = [] {
     DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
@@ -26,7 +24,6 @@ const bool kRegistered = [] {
         s.frame = std::move(s.waiting);
         s.waiting.clear();
     });
-    Engine::RegisterStaticReset([] { S() = State(); });
     return true;
 }();
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 
 #include <cstdint>
@@ -11,17 +10,10 @@ namespace kiln::detail {
 /// What a render pass drew in the current frame, kept for tests and tools
 /// (headless runs fill it too). The first entry of a frame drops the last
 /// frame's; read in a later frame it is empty. Every test world starts empty.
-/// Made once, as a never-destroyed static of its pass. Main thread only.
+/// Held in an engine-context slot of its pass. Main thread only.
 template <class T>
 class FrameRecord final {
 public:
-    FrameRecord() {
-        Engine::RegisterStaticReset([this] {
-            _frame = -1;
-            _entries.clear();
-        });
-    }
-
     /// The entries of this frame, to add to.
     std::vector<T>& ThisFrame() {
         if (_frame != Time::frameCount()) {

@@ -12,6 +12,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <epoxy/gl.h>
 
@@ -26,10 +27,8 @@ namespace {
 
 using Billboard = ParticleSystem::Billboard;
 
-FrameRecord<Billboard>& R() {
-    static auto* record = new FrameRecord<Billboard>();
-    return *record;
-}
+ContextSlot<FrameRecord<Billboard>> gRecord;
+FrameRecord<Billboard>& R() { return gRecord.Get(); }
 const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 const char* const kFragmentShader = R"(#version 330 core

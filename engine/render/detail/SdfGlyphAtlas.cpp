@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Debug.h"
-#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineContext.h"
 #include "engine/ui/Font.h"
 
 #include <algorithm>
@@ -12,15 +12,8 @@ namespace kiln::detail {
 
 namespace {
 
-std::map<InstanceID, std::unique_ptr<SdfGlyphAtlas>>& Atlases() {
-    static auto* atlases = new std::map<InstanceID, std::unique_ptr<SdfGlyphAtlas>>();
-    return *atlases;
-}
-
-const bool kReset = [] {
-    Engine::RegisterStaticReset([] { Atlases().clear(); });
-    return true;
-}();
+ContextSlot<std::map<InstanceID, std::unique_ptr<SdfGlyphAtlas>>> gAtlases;
+std::map<InstanceID, std::unique_ptr<SdfGlyphAtlas>>& Atlases() { return gAtlases.Get(); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/EngineContext.h"
 
 #include <epoxy/gl.h>
 
@@ -25,10 +26,8 @@ namespace kiln::detail {
 
 namespace {
 
-FrameRecord<SkyDraw>& R() {
-    static auto* record = new FrameRecord<SkyDraw>();
-    return *record;
-}
+ContextSlot<FrameRecord<SkyDraw>> gRecord;
+FrameRecord<SkyDraw>& R() { return gRecord.Get(); }
 const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 // One triangle over the whole viewport, no vertex data, at the far plane:
