@@ -82,16 +82,10 @@ std::vector<const TypeInfo*> All() {
 namespace detail {
 
 namespace {
-// "PelkoEngine::Ads::AdFacade" -> "PelkoEngine.Ads.AdFacade"; "kiln::" and a
-// leading "::" are dropped, spaces go.
-std::string RegisteredName(std::string_view written) {
-    std::string name;
-    name.reserve(written.size());
-    for (char c : written)
-        if (c != ' ') name += c;
-    if (name.rfind("::", 0) == 0) name.erase(0, 2);
-    if (name.rfind("kiln::", 0) == 0) name.erase(0, 6);
+// "a::b::C" -> "a.b.C": the registry's form of a qualified C++ name.
+std::string DottedName(const std::string& name) {
     std::string result;
+    result.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
             result += '.';
@@ -101,6 +95,18 @@ std::string RegisteredName(std::string_view written) {
         }
     }
     return result;
+}
+
+// "PelkoEngine::Ads::AdFacade" -> "PelkoEngine.Ads.AdFacade"; "kiln::" and a
+// leading "::" are dropped, spaces go.
+std::string RegisteredName(std::string_view written) {
+    std::string name;
+    name.reserve(written.size());
+    for (char c : written)
+        if (c != ' ') name += c;
+    if (name.rfind("::", 0) == 0) name.erase(0, 2);
+    if (name.rfind("kiln::", 0) == 0) name.erase(0, 6);
+    return DottedName(name);
 }
 
 // Indexes `name` for `info` unless another class holds it already.
@@ -131,17 +137,7 @@ std::string FullTypeName(const std::type_info& type) {
     std::string name = (status == 0 && demangled) ? demangled : type.name();
     std::free(demangled);
     if (name.rfind("kiln::", 0) == 0) name = name.substr(6);   // engine types read as the engine's own
-    std::string result;
-    result.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            result += '.';
-            ++i;
-        } else {
-            result += name[i];
-        }
-    }
-    return result;
+    return DottedName(name);
 }
 
 }  // namespace detail
