@@ -33,7 +33,9 @@ void GameObject::SetName(std::string_view name) {
 
 void GameObject::SetLayer(int layer) {
     if (!KILN_ASSERT(layer >= 0 && layer <= 31, "layers are 0..31")) return;
+    if (_layer == layer) return;
     _layer = layer;
+    detail::ObjectStore::Get().NoteSceneChange();
 }
 
 void GameObject::SetActive(bool active) { ObjectAccess::SetActive(*this, active); }

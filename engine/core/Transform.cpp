@@ -51,6 +51,7 @@ void Transform::SetLocalRotation(Quaternion rotation) {
 
 void Transform::SetLocalScale(Vector3 scale) {
     _localScale = scale;
+    detail::ObjectStore::Get().NoteSceneChange();
     Invalidate();
 }
 
@@ -234,6 +235,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
     DetachFromParent();
+    detail::ObjectStore::Get().NoteSceneChange();
     GameObject& go = gameObject();
     if (parent) {
         parent->AttachChild(this, parent->childCount());

@@ -43,10 +43,14 @@ bool ObjectAccess::TakeStart(Behaviour& b) {
     return true;
 }
 
-void ObjectAccess::MarkDestroying(Object& o) { o._destroying = true; }
+void ObjectAccess::MarkDestroying(Object& o) {
+    o._destroying = true;
+    ObjectStore::Get().NoteSceneChange();
+}
 
 void ObjectAccess::TearDown(Component& c) {
     c._destroying = true;
+    ObjectStore::Get().NoteSceneChange();
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (b->_enableNotified) {
             b->_enableNotified = false;
@@ -98,6 +102,7 @@ void ObjectAccess::RefreshEnabled(Behaviour& b) {
 void ObjectAccess::PropagateActive(GameObject& g, bool active) {
     if (g._activeInHierarchy == active) return;
     g._activeInHierarchy = active;
+    ObjectStore::Get().NoteSceneChange();
     if (ObjectStore::Get().loadDepth == 0 || !active) {
         if (active) NotifyActivated(g);
         else NotifyDeactivated(g);

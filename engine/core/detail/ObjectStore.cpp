@@ -107,6 +107,7 @@ void ObjectStore::UnregisterBehaviour(Behaviour& b) {
 
 void ObjectStore::RegisterComponent(Component& c) {
     ++_componentGeneration;
+    ++_sceneGeneration;
     _componentSlots[c.GetInstanceID()] = _components.size();
     _components.push_back(&c);
 }
@@ -115,6 +116,7 @@ void ObjectStore::UnregisterComponent(Component& c) {
     auto it = _componentSlots.find(c.GetInstanceID());
     if (it == _componentSlots.end()) return;
     ++_componentGeneration;
+    ++_sceneGeneration;
     _components[it->second] = nullptr;
     _componentSlots.erase(it);
 }

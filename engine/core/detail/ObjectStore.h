@@ -77,6 +77,11 @@ public:
     /// Grows whenever a component is made or destroyed: callers that cache
     /// components of objects compare it to know their cache still holds.
     std::uint64_t componentGeneration() const { return _componentGeneration; }
+    /// Grows whenever a component comes or goes, or an object's activation,
+    /// layer, parent, scale or life changes: systems that mirror the scene
+    /// (physics) compare it to skip their walk over it when nothing moved.
+    std::uint64_t sceneGeneration() const { return _sceneGeneration; }
+    void NoteSceneChange() { ++_sceneGeneration; }
 
     std::size_t behaviourCount() const { return _behaviourCount; }
 
@@ -91,6 +96,7 @@ private:
     std::vector<Component*> _components;      // holes are nullptr
     std::unordered_map<InstanceID, std::size_t> _componentSlots;
     std::uint64_t _componentGeneration = 1;
+    std::uint64_t _sceneGeneration = 1;
     std::vector<InstanceID> _pendingStarts;
     std::multimap<double, InstanceID> _destroyQueue;
     friend struct kiln::ObjectAccess;

@@ -132,7 +132,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     record->seq = _nextSeq++;
     collider._record = record.get();
     _colliders.push_back(std::move(record));
-    _structureChanged = true;
+    _structureChanged = _walkNeeded = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -145,8 +145,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     c->innerShape.reset();
     c->meshData.reset();
     collider._record = nullptr;
+    std::erase(_ownObjectColliders, c);
+    std::erase(_childColliders, c);
     EraseRecord(_colliders, c);
-    _structureChanged = true;
+    _structureChanged = _walkNeeded = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
@@ -157,7 +159,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body._record = record.get();
     _bodies.push_back(std::move(record));
     ++_bodyGeneration;
-    _structureChanged = true;
+    _structureChanged = _walkNeeded = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -185,7 +187,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     body._record = nullptr;
     EraseRecord(_bodies, b);
     ++_bodyGeneration;
-    _structureChanged = true;
+    _structureChanged = _walkNeeded = true;
 }
 
 void PhysicsWorld::AddJoint(Joint& joint) {
@@ -194,6 +196,7 @@ void PhysicsWorld::AddJoint(Joint& joint) {
     record->id = joint.GetInstanceID();
     joint._record = record.get();
     _joints.push_back(std::move(record));
+    _walkNeeded = true;
 }
 
 void PhysicsWorld::RemoveJoint(Joint& joint) {
@@ -202,6 +205,7 @@ void PhysicsWorld::RemoveJoint(Joint& joint) {
     DeleteConstraint(*j);
     joint._record = nullptr;
     EraseRecord(_joints, j);
+    _walkNeeded = true;
 }
 
 // ---- World lifetime ----------------------------------------------------------
@@ -264,7 +268,9 @@ void PhysicsWorld::Reset() {
     }
     _contacts.Clear();
     _events.clear();
-    _structureChanged = true;
+    _ownObjectColliders.clear();
+    _childColliders.clear();
+    _structureChanged = _walkNeeded = true;
     DestroyWorld();
     _settings = PhysicsSettings();
     _stats = PhysicsStats();
@@ -286,6 +292,7 @@ void PhysicsWorld::RefreshLayerMasks() {
         _layerMasks[i] = mask;
     }
     if (!changed || !_world) return;
+    _walkNeeded = true;
     // Pairs are filtered only when they form: re-add everything.
     for (auto& b : _bodies)
         if (b->inWorld) b->dirty = true;
@@ -337,14 +344,43 @@ bool PhysicsWorld::NeedsFullSync() const {
 void PhysicsWorld::Sync() {
     if (_colliders.empty() && _bodies.empty() && _joints.empty()) return;
     EnsureWorld();
-    _structureChanged = false;
+    bool walk = NeedsWalk();
+    if (!walk)
+        for (ColliderRecord* c : _childColliders) walk = ChildMovedOnBody(*c) || walk;
+    if (walk) WalkScene();
+    for (auto& b : _bodies) SyncBodyPose(*b);
+    for (ColliderRecord* c : _ownObjectColliders) SyncColliderPose(*c);
+}
+
+bool PhysicsWorld::NeedsWalk() const {
+    return _walkNeeded || _structureChanged || _walkedBodyGeneration != _bodyGeneration ||
+           _walkedMaterialGeneration != PhysicMaterial::generation() ||
+           _walkedSceneGeneration != ObjectStore::Get().sceneGeneration();
+}
+
+void PhysicsWorld::WalkScene() {
+    _structureChanged = _walkNeeded = false;
     for (auto& b : _bodies) SyncBodyState(*b);
     for (auto& c : _colliders) SyncCollider(*c);
     for (auto& b : _bodies)
         if (b->active && b->dirty) RebuildBody(*b);
     for (auto& j : _joints) SyncJoint(*j);
-    for (auto& b : _bodies) SyncBodyPose(*b);
-    for (auto& c : _colliders) SyncColliderPose(*c);
+    // Read last: the walk itself must not count as a change to see.
+    _walkedBodyGeneration = _bodyGeneration;
+    _walkedMaterialGeneration = PhysicMaterial::generation();
+    _walkedSceneGeneration = ObjectStore::Get().sceneGeneration();
+    ListPosedColliders();
+}
+
+void PhysicsWorld::ListPosedColliders() {
+    _ownObjectColliders.clear();
+    _childColliders.clear();
+    for (auto& c : _colliders) {
+        if (c->placement == Placement::OwnObject)
+            _ownObjectColliders.push_back(c.get());
+        else if (c->placement == Placement::BodyChild && c->body && c->go != c->body->go)
+            _childColliders.push_back(c.get());
+    }
 }
 
 void PhysicsWorld::SyncBodyState(BodyRecord& b) {
@@ -440,22 +476,31 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c) {
         return;
     }
     if (refreshSurface) RefreshSurface(c);
-    if (c.placement != Placement::BodyChild || c.body->dirty) return;
+    ChildMovedOnBody(c);
+}
+
+// A collider on a child object of its body: marks the body for a rebuild when
+// the child moved on it, and says so.
+bool PhysicsWorld::ChildMovedOnBody(ColliderRecord& c) {
+    if (c.placement != Placement::BodyChild || !c.body || c.body->dirty) return false;
+    GameObject* go = c.go;
     GameObject* bodyObject = OwnerOf(*c.body->body);
-    if (bodyObject == go) return;  // its offset is in the shape description
-    // A collider on a child object: rebuild the body when the child moved on it.
+    if (!go || bodyObject == go) return false;  // its offset is in the shape description
     const Transform& bt = bodyObject->transform();
     const Transform& ct = go->transform();
     const std::uint32_t childPose = ct.poseVersion();
     const std::uint32_t bodyPose = bt.poseVersion();
-    if (childPose == c.seenOffsetPose && bodyPose == c.seenOffsetBodyPose) return;
+    if (childPose == c.seenOffsetPose && bodyPose == c.seenOffsetBodyPose) return false;
     c.seenOffsetPose = childPose;
     c.seenOffsetBodyPose = bodyPose;
     const Quaternion inverse = Quaternion::Inverse(bt.rotation());
     const Vector3 offset = inverse * (ct.position() + ct.rotation() * c.desc.center - bt.position());
     const Quaternion turn = inverse * ct.rotation();
-    if ((offset - c.childPosition).sqrMagnitude() > 1e-8f || std::fabs(Quaternion::Dot(turn, c.childRotation)) < 1.0f - 1e-6f)
-        c.body->dirty = true;
+    const bool moved =
+        (offset - c.childPosition).sqrMagnitude() > 1e-8f || std::fabs(Quaternion::Dot(turn, c.childRotation)) < 1.0f - 1e-6f;
+    if (!moved) return false;
+    c.body->dirty = true;
+    return true;
 }
 
 void PhysicsWorld::RefreshSurface(ColliderRecord& c) {
@@ -740,6 +785,7 @@ BodyRecord* PhysicsWorld::Record(Rigidbody& body) { return body._record; }
 void PhysicsWorld::RefreshBody(Rigidbody& body, BodyChange change) {
     BodyRecord* b = body._record;
     if (!b || !b->rb) return;
+    _walkNeeded = true;  // the colliders' placement and description depend on the body's mode
     switch (change) {
         case BodyChange::Mode:
         case BodyChange::Filter:
@@ -765,7 +811,7 @@ void PhysicsWorld::RefreshBody(Rigidbody& body, BodyChange change) {
             return;
         case BodyChange::Shape:
             b->dirty = true;
-            _structureChanged = true;
+            _structureChanged = _walkNeeded = true;
             return;
     }
 }
@@ -795,11 +841,12 @@ void PhysicsWorld::SuspendJointsOf(BodyRecord& b) {
 
 void PhysicsWorld::MarkColliderChanged(Collider& collider) {
     if (ColliderRecord* c = collider._record) c->dirty = true;
-    _structureChanged = true;
+    _structureChanged = _walkNeeded = true;
 }
 
 void PhysicsWorld::MarkJointChanged(Joint& joint) {
     if (JointRecord* j = joint._record) j->dirty = true;
+    _walkNeeded = true;
 }
 
 JointRecord* PhysicsWorld::Record(Joint& joint) { return joint._record; }

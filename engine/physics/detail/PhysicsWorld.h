@@ -66,7 +66,7 @@ public:
     /// transforms, activation and layer changes (a whole Sync only when needed).
     void SyncForQuery();
     /// A collider property that queries see changed (shape, trigger, enabled).
-    void MarkStructureChanged() { _structureChanged = true; }
+    void MarkStructureChanged() { _structureChanged = _walkNeeded = true; }
     /// A collider's own setting changed (shape, centre, trigger, enabled,
     /// material): the next Sync describes it again. Without this mark a
     /// collider is described again only when its world scale changed.
@@ -111,7 +111,11 @@ private:
     void SyncJoint(JointRecord& j);
     void SyncBodyPose(BodyRecord& b);
     void SyncColliderPose(ColliderRecord& c);
+    bool ChildMovedOnBody(ColliderRecord& c);
     bool NeedsFullSync() const;
+    bool NeedsWalk() const;
+    void WalkScene();
+    void ListPosedColliders();
 
     void ResolveAttachment(ColliderRecord& c);
     bool RebuildShape(ColliderRecord& c, const ShapeDesc& desc);
@@ -154,6 +158,17 @@ private:
     std::uint64_t _nextSeq = 1;
     std::uint64_t _bodyGeneration = 1;  // bumped when a body comes or goes
     bool _structureChanged = true;      // something queries see changed since the last Sync
+    // Sync walks every body, collider and joint only when something it checks
+    // may have changed: a setter's mark, a body coming or going, a material
+    // edit, or a scene change (activation, layer, parent, scale, life).
+    bool _walkNeeded = true;
+    std::uint64_t _walkedSceneGeneration = 0;
+    std::uint64_t _walkedMaterialGeneration = 0;
+    std::uint64_t _walkedBodyGeneration = 0;
+    // Between walks, the colliders whose pose a step must still look at: those
+    // on their own objects, and those on a child object of their body.
+    std::vector<ColliderRecord*> _ownObjectColliders;
+    std::vector<ColliderRecord*> _childColliders;
     std::array<std::uint32_t, 32> _layerMasks{};
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
