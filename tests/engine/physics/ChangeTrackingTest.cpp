@@ -114,4 +114,55 @@ TEST(ChangeTrackingTest, ScaleParentMovesAndMaterialEditsReachTheSimulation) {
     EXPECT_GT(highest, -19.3f);  // it bounced most of the way back up
 }
 
+// Each change lands after quiet steps, when a step looks only at poses: the
+// scene's own changes (activation, layer, parent, scale, life) and a child
+// collider moved on its body must still reach the simulation.
+TEST(ChangeTrackingTest, SceneChangesAfterQuietStepsReachTheSimulation) {
+    kiln::test::World world;
+    auto quiet = [&] { world.Step(3); };
+    auto hitsAt = [](float x, int mask = Physics::kDefaultRaycastLayers) {
+        return Physics::Raycast({x, 5, 0}, Vector3::down(), 10.0f, mask);
+    };
+    kiln::GameObject& holder = world.CreateObject("Holder");
+    kiln::GameObject& post = world.CreateObject("Post");
+    post.transform().SetParent(&holder.transform());
+    post.AddComponent<kiln::BoxCollider>();
+    quiet();
+    ASSERT_TRUE(hitsAt(0));
+
+    holder.SetActive(false);  // through the parent only
+    quiet();
+    EXPECT_FALSE(hitsAt(0));
+    holder.SetActive(true);
+    quiet();
+    EXPECT_TRUE(hitsAt(0));
+
+    post.SetLayer(5);
+    quiet();
+    EXPECT_FALSE(hitsAt(0, ~(1 << 5)));
+    EXPECT_TRUE(hitsAt(0, 1 << 5));
+
+    holder.transform().SetLocalScale({8, 1, 1});  // the parent's scale widens the child's box
+    quiet();
+    EXPECT_TRUE(hitsAt(3.5f, 1 << 5));
+
+    // A kinematic body whose box sits on a child object.
+    kiln::GameObject& carrier = world.CreateObject("Carrier");
+    carrier.transform().SetPosition({0, 0, 20});
+    carrier.AddComponent<kiln::Rigidbody>()->SetIsKinematic(true);
+    kiln::GameObject& part = world.CreateObject("Part");
+    part.transform().SetParent(&carrier.transform(), false);
+    part.AddComponent<kiln::BoxCollider>();
+    quiet();
+    EXPECT_TRUE(Physics::Raycast({0, 5, 20}, Vector3::down(), 10.0f));
+    part.transform().SetLocalPosition({6, 0, 0});
+    quiet();
+    EXPECT_FALSE(Physics::Raycast({0, 5, 20}, Vector3::down(), 10.0f));
+    EXPECT_TRUE(Physics::Raycast({6, 5, 20}, Vector3::down(), 10.0f));
+
+    kiln::Destroy(&part);
+    quiet();
+    EXPECT_FALSE(Physics::Raycast({6, 5, 20}, Vector3::down(), 10.0f));
+}
+
 }  // namespace
