@@ -66,7 +66,11 @@ protected:
         if (p.z > kCourseLength - 15.0f || p.y < -5.0f) Restart(*f);
         // Wander about +z, pulled back towards the middle of the course.
         const float wander = 35.0f * std::sin(kiln::Time::time() * 0.7f + phase) - p.x * 3.0f;
-        const float yaw = kiln::Mathf::MoveTowardsAngle(f->transform().eulerAngles().y, wander, 360.0f * kiln::Time::deltaTime());
+        // The heading from the foot's right axis, as the game's racers read it
+        // (the hinge rolls the foot about that axis).
+        const Vector3 right = f->transform().right();
+        const float heading = std::atan2(-right.z, right.x) * kiln::Mathf::Rad2Deg;
+        const float yaw = kiln::Mathf::MoveTowardsAngle(heading, wander, 360.0f * kiln::Time::deltaTime());
         f->MoveRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
         kiln::JointMotor motor = h->motor();
         motor.targetVelocity = 5.0f * 360.0f / (2.0f * kiln::Mathf::PI * kFootRadius);
