@@ -41,11 +41,11 @@ struct QueryFilter {
     bool Accepts(const ColliderRecord* c) const { return c && (layers & (1u << c->layer)) != 0 && (triggers || !c->isTrigger); }
 };
 
-QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
+QueryFilter MakeFilter(PhysicsWorld& physics, int layerMask, QueryTriggerInteraction triggers) {
     QueryFilter f;
     f.layers = static_cast<std::uint32_t>(layerMask);
     f.triggers = triggers == QueryTriggerInteraction::Collide ||
-                 (triggers == QueryTriggerInteraction::UseGlobal && PhysicsWorld::Get().settings().queriesHitTriggers);
+                 (triggers == QueryTriggerInteraction::UseGlobal && physics.settings().queriesHitTriggers);
     return f;
 }
 
@@ -53,21 +53,20 @@ QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) {
 // (`call`), to the world's statistics: the engine's side of a query (sync,
 // filter set-up, hit conversion) stays outside that time.
 template <class F>
-void LibraryQuery(F&& call) {
+void LibraryQuery(PhysicsWorld& physics, F&& call) {
     const auto start = std::chrono::steady_clock::now();
     call();
     const auto ticks = (std::chrono::steady_clock::now() - start).count();
-    PhysicsWorld::Get().mutableStats().querySeconds +=
+    physics.mutableStats().querySeconds +=
         static_cast<double>(ticks) * std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
 }
 
-void CountQuery() { ++PhysicsWorld::Get().mutableStats().queries; }
+void CountQuery(PhysicsWorld& physics) { ++physics.mutableStats().queries; }
 
 // The world ready for a query, or nullptr when there is nothing to hit.
-btDiscreteDynamicsWorld* QueryWorld() {
-    PhysicsWorld& world = PhysicsWorld::Get();
-    world.SyncForQuery();
-    return world.dynamics();
+btDiscreteDynamicsWorld* QueryWorld(PhysicsWorld& physics) {
+    physics.SyncForQuery();
+    return physics.dynamics();
 }
 
 bool ValidRay(Vector3 origin, Vector3 direction, float maxDistance, Vector3& outUnit, float& outLength) {
@@ -99,8 +98,8 @@ public:
         btVector3 normal;
     };
 
-    RayCallback(QueryFilter filter, bool all) : _filter(filter), _all(all) {
-        if (!PhysicsWorld::Get().settings().queriesHitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    RayCallback(const PhysicsWorld& physics, QueryFilter filter, bool all) : _filter(filter), _all(all) {
+        if (!physics.settings().queriesHitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -251,9 +250,33 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
 
 // ---- Queries -------------------------------------------------------------------
 
+namespace {
+
+// The nearest accepted hit along the ray; it is made into a RaycastHit only
+// for a caller that asks for one.
+bool NearestRayHit(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                   RayCallback::Hit& outHit, Vector3& outUnit, float& outLength) {
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    CountQuery(physics);
+    if (!ValidRay(origin, direction, maxDistance, outUnit, outLength)) return false;
+    btDiscreteDynamicsWorld* world = QueryWorld(physics);
+    if (!world || outLength == 0.0f) return false;
+    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), false);
+    callback.from = ToBt(origin);
+    const btVector3 from = callback.from, to = ToBt(origin + outUnit * outLength);
+    LibraryQuery(physics, [&] { world->rayTest(from, to, callback); });
+    if (!callback.hasNearest) return false;
+    outHit = callback.nearest;
+    return true;
+}
+
+}  // namespace
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    RaycastHit ignored;
-    return Raycast(origin, direction, ignored, maxDistance, layerMask, triggers);
+    RayCallback::Hit hit;
+    Vector3 unit;
+    float length;
+    return NearestRayHit(origin, direction, maxDistance, layerMask, triggers, hit, unit, length);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& outHit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
@@ -262,17 +285,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& outHit, float maxDistance, int
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-    CountQuery();
+    RayCallback::Hit h;
     Vector3 unit;
     float length;
-    if (!ValidRay(origin, direction, maxDistance, unit, length)) return false;
-    btDiscreteDynamicsWorld* world = QueryWorld();
-    if (!world || length == 0.0f) return false;
-    RayCallback callback(MakeFilter(layerMask, triggers), false);
-    callback.from = ToBt(origin);
-    LibraryQuery([&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
-    if (!callback.hasNearest) return false;
-    const RayCallback::Hit& h = callback.nearest;
+    if (!NearestRayHit(origin, direction, maxDistance, layerMask, triggers, h, unit, length)) return false;
     const float distance = h.fraction * length;
     outHit = MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance);
     return true;
@@ -280,16 +296,17 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
-    CountQuery();
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    CountQuery(physics);
     std::vector<RaycastHit> result;
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length)) return result;
-    btDiscreteDynamicsWorld* world = QueryWorld();
+    btDiscreteDynamicsWorld* world = QueryWorld(physics);
     if (!world || length == 0.0f) return result;
-    RayCallback callback(MakeFilter(layerMask, triggers), true);
+    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), true);
     callback.from = ToBt(origin);
-    LibraryQuery([&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
+    LibraryQuery(physics, [&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
     // The nearest hit of each collider; ties keep creation order.
     std::sort(callback.hits.begin(), callback.hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->seq < b.collider->seq;
@@ -306,17 +323,18 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,
                          QueryTriggerInteraction triggers) {
-    CountQuery();
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    CountQuery(physics);
     Vector3 unit;
     float length;
     if (!ValidRay(origin, direction, maxDistance, unit, length) || !(radius > 0.0f)) return false;
-    btDiscreteDynamicsWorld* world = QueryWorld();
+    btDiscreteDynamicsWorld* world = QueryWorld(physics);
     if (!world || length == 0.0f) return false;
     const btSphereShape ball(radius);
-    SweepCallback callback(MakeFilter(layerMask, triggers));
+    SweepCallback callback(MakeFilter(physics, layerMask, triggers));
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
-    LibraryQuery([&] { world->convexSweepTest(&ball, from, to, callback); });
+    LibraryQuery(physics, [&] { world->convexSweepTest(&ball, from, to, callback); });
     if (!callback.collider) return false;
     const float distance = callback.m_closestHitFraction * length;
     outHit = MakeHit(*callback.collider, FromBt(callback.point), FromBt(callback.normal), distance);
@@ -324,18 +342,19 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    CountQuery();
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    CountQuery(physics);
     std::vector<Collider*> result;
     if (!(radius >= 0.0f) || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         return result;
-    btDiscreteDynamicsWorld* world = QueryWorld();
+    btDiscreteDynamicsWorld* world = QueryWorld(physics);
     if (!world) return result;
     btSphereShape ball(std::max(radius, 0.0005f));
     btCollisionObject probe;
     probe.setCollisionShape(&ball);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
-    OverlapCallback callback(MakeFilter(layerMask, triggers), &probe);
-    LibraryQuery([&] { world->contactTest(&probe, callback); });
+    OverlapCallback callback(MakeFilter(physics, layerMask, triggers), &probe);
+    LibraryQuery(physics, [&] { world->contactTest(&probe, callback); });
     std::sort(callback.found.begin(), callback.found.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->seq < b->seq; });
     for (ColliderRecord* c : callback.found) result.push_back(c->collider);

@@ -91,6 +91,7 @@ public:
 
     btDiscreteDynamicsWorld* dynamics() { return _world.get(); }
     PhysicsSettings& settings() { return _settings; }
+    const PhysicsSettings& settings() const { return _settings; }
     void ApplySettings();
     const std::vector<std::unique_ptr<JointRecord>>& joints() const { return _joints; }
     const std::vector<std::unique_ptr<ColliderRecord>>& colliders() const { return _colliders; }
