@@ -23,6 +23,16 @@ std::size_t Hash(std::uint64_t a, std::uint64_t b) {
     return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
 }
 
+constexpr std::uint32_t kNoSlot = ~0u;
+
+// The one collider an object's every point resolves to, or nullptr when
+// that depends on the point.
+ColliderRecord* SoleCollider(const ObjectTag* tag) {
+    if (tag->collider) return tag->collider;
+    const BodyRecord* body = tag->body;
+    return body && body->children.size() == 1 ? body->children[0] : nullptr;
+}
+
 }  // namespace
 
 ColliderRecord* ResolveCollider(const ObjectTag* tag, int part, int index) {
@@ -135,6 +145,29 @@ void ContactTracker::FreeSlot(std::uint32_t s) {
     _freeSlots.push_back(s);
 }
 
+// The pair's slot, brought up to date at its first point of the step.
+std::uint32_t ContactTracker::Touch(ColliderRecord& first, ColliderRecord& second) {
+    const std::uint32_t s = FindOrAdd(first, second);
+    Slot& slot = _slots[s];
+    if (slot.stamp == _step) return s;
+    // First point of the pair this step: what the pair is now.
+    slot.previous = slot.pair;
+    slot.stamp = _step;
+    slot.count = 0;
+    slot.fill = 0;
+    Pair& p = slot.pair;
+    p.first = first.id;
+    p.second = second.id;
+    p.firstRecord = &first;
+    p.secondRecord = &second;
+    p.firstBody = first.body ? first.body->id : 0;
+    p.secondBody = second.body ? second.body->id : 0;
+    p.trigger = first.isTrigger || second.isTrigger;
+    p.velocityFirst = VelocityOf(first);
+    p.velocitySecond = VelocityOf(second);
+    return s;
+}
+
 // ---- The step --------------------------------------------------------------------
 
 void ContactTracker::Update(btCollisionDispatcher& dispatcher, std::vector<ContactEvent>& outEvents) {
@@ -151,33 +184,31 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, std::vector<Conta
         const ObjectTag* tag0 = TagOf(manifold->getBody0());
         const ObjectTag* tag1 = TagOf(manifold->getBody1());
         if (!tag0 || !tag1) continue;
+        // Most objects hold one collider: then every point of the manifold
+        // belongs to one pair, found once.
+        ColliderRecord* only0 = SoleCollider(tag0);
+        ColliderRecord* only1 = SoleCollider(tag1);
+        std::uint32_t pairSlot = kNoSlot;
+        bool pairSwapped = false;
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& cp = manifold->getContactPoint(k);
-            ColliderRecord* c0 = ResolveCollider(tag0, cp.m_partId0, cp.m_index0);
-            ColliderRecord* c1 = ResolveCollider(tag1, cp.m_partId1, cp.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const bool swapped = c0->seq > c1->seq;
-            ColliderRecord& first = swapped ? *c1 : *c0;
-            ColliderRecord& second = swapped ? *c0 : *c1;
-            const std::uint32_t s = FindOrAdd(first, second);
-            Slot& slot = _slots[s];
-            if (slot.stamp != _step) {
-                // First point of the pair this step: what the pair is now.
-                slot.previous = slot.pair;
-                slot.stamp = _step;
-                slot.count = 0;
-                slot.fill = 0;
-                Pair& p = slot.pair;
-                p.first = first.id;
-                p.second = second.id;
-                p.firstRecord = &first;
-                p.secondRecord = &second;
-                p.firstBody = first.body ? first.body->id : 0;
-                p.secondBody = second.body ? second.body->id : 0;
-                p.trigger = first.isTrigger || second.isTrigger;
-                p.velocityFirst = VelocityOf(first);
-                p.velocitySecond = VelocityOf(second);
+            std::uint32_t s = pairSlot;
+            bool swapped = pairSwapped;
+            if (s == kNoSlot) {
+                ColliderRecord* c0 = only0 ? only0 : ResolveCollider(tag0, cp.m_partId0, cp.m_index0);
+                ColliderRecord* c1 = only1 ? only1 : ResolveCollider(tag1, cp.m_partId1, cp.m_index1);
+                if (!c0 || !c1 || c0 == c1) {
+                    if (only0 && only1) break;  // no point of this manifold counts
+                    continue;
+                }
+                swapped = c0->seq > c1->seq;
+                s = Touch(swapped ? *c1 : *c0, swapped ? *c0 : *c1);
+                if (only0 && only1) {
+                    pairSlot = s;
+                    pairSwapped = swapped;
+                }
             }
+            Slot& slot = _slots[s];
             if (slot.pair.trigger) continue;  // triggers report presence only
             ++slot.count;
             Point point;

@@ -93,6 +93,7 @@ private:
     };
 
     std::uint32_t FindOrAdd(const ColliderRecord& first, const ColliderRecord& second);
+    std::uint32_t Touch(ColliderRecord& first, ColliderRecord& second);
     void RemoveFromIndex(std::uint32_t slot);
     void FreeSlot(std::uint32_t slot);
     std::size_t IndexPosition(std::uint64_t seqFirst, std::uint64_t seqSecond) const;
