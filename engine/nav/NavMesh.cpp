@@ -4,7 +4,6 @@
 #include "engine/nav/detail/NavWorld.h"
 
 #include <cmath>
-#include <vector>
 
 namespace kiln {
 
@@ -28,11 +27,8 @@ bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int 
         Vector3 start, end;
         if (!mesh->FindNearest(sourcePosition, mesh->queryExtents(), filter, startRef, start)) continue;
         if (!mesh->FindNearest(targetPosition, mesh->queryExtents(), filter, endRef, end)) return false;
-        std::vector<dtPolyRef> polys;
         bool partial = false;
-        if (!mesh->FindPath(startRef, start, endRef, end, filter, polys, partial)) return false;
-        mesh->StraightPath(start, end, polys.data(), static_cast<int>(polys.size()), outPath.corners);
-        if (outPath.corners.empty()) return false;
+        if (!mesh->PlanCorners(startRef, start, endRef, end, filter, outPath.corners, partial)) return false;
         outPath.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
         return true;
     }

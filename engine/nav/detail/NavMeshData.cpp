@@ -32,8 +32,7 @@ constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 1024;
 constexpr int kMaxVisited = 16;
 constexpr int kJumpArea = 2;
-// The tile cache keeps at most 64 tiles waiting; 8 changes touch at most that many.
-constexpr int kMaxQueuedChanges = 8;
+constexpr float kMaxSimplificationError = 1.3f;
 
 int NextSerial() {
     static int serial = 0;
@@ -126,6 +125,7 @@ struct NavMeshData::Parts {
     std::vector<unsigned char> linkAreas;
     std::vector<unsigned char> linkDirs;
     std::vector<unsigned int> linkIds;
+    std::vector<const CarveBox*> tileBoxes;   // the boxes over the tile being rebuilt
 };
 
 dtQueryFilter MakeQueryFilter(int areaMask) {
@@ -174,6 +174,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavBuildSettings& settings
     }
     data->KeepShortLinks(std::move(links), grid.tileWorld);
     if (!data->InitDetour(grid) || !data->AddTiles(grid, geometry)) return nullptr;
+    data->KeepUncarvedTiles();
     data->_serial = NextSerial();
     return data;
 }
@@ -206,9 +207,9 @@ bool NavMeshData::InitDetour(const TileGrid& grid) {
     cacheParams.walkableHeight = _settings.agentHeight;
     cacheParams.walkableRadius = _settings.agentRadius;
     cacheParams.walkableClimb = _settings.agentClimb;
-    cacheParams.maxSimplificationError = 1.3f;
+    cacheParams.maxSimplificationError = kMaxSimplificationError;
     cacheParams.maxTiles = maxTiles;
-    cacheParams.maxObstacles = kMaxObstacles;
+    cacheParams.maxObstacles = 1;   // carving obstacles are kept here, not in the tile cache
     _tileCache = dtAllocTileCache();
     if (!_tileCache ||
         dtStatusFailed(_tileCache->init(&cacheParams, &_parts->allocator, &_parts->compressor, &_parts->process))) {
@@ -260,6 +261,18 @@ bool NavMeshData::AddTiles(const TileGrid& grid, const NavBuildGeometry& geometr
                 return false;
             }
     return true;
+}
+
+void NavMeshData::KeepUncarvedTiles() {
+    const dtNavMesh& mesh = *_mesh;
+    for (int i = 0; i < _tileCache->getTileCount(); ++i) {
+        const dtCompressedTile* compressed = _tileCache->getTile(i);
+        if (!compressed->header) continue;
+        const dtTileCacheLayerHeader& layer = *compressed->header;
+        std::vector<unsigned char>& copy = _uncarvedTiles[_tileCache->getTileRef(compressed)];
+        const dtMeshTile* tile = mesh.getTileAt(layer.tx, layer.ty, layer.tlayer);
+        if (tile && tile->header && tile->data) copy.assign(tile->data, tile->data + tile->dataSize);
+    }
 }
 
 Vector3 NavMeshData::queryExtents() const {
@@ -315,16 +328,124 @@ void NavMeshData::ProcessTile(dtNavMeshCreateParams& params, unsigned char* poly
 }
 
 void NavMeshData::Flush() {
-    if (_queuedChanges == 0) return;
-    _queuedChanges = 0;
-    bool upToDate = false;
-    // Each update rebuilds at most one tile.
-    for (int i = 0; i < 4096 && !upToDate; ++i)
-        if (dtStatusFailed(_tileCache->update(0.0f, _mesh, &upToDate))) {
-            Debug::LogError("[NavMeshSurface] " + _owner + ": rebuilding carved tiles failed");
-            break;
-        }
+    if (_dirtyTiles.empty()) return;
+    bool failed = false;
+    for (unsigned int tileRef : _dirtyTiles) failed |= !RebuildTile(tileRef);
+    _dirtyTiles.clear();
+    _parts->allocator.reset();
+    if (failed) Debug::LogError("[NavMeshSurface] " + _owner + ": rebuilding carved tiles failed");
     ++_version;
+}
+
+bool NavMeshData::RebuildTile(unsigned int tileRef) {
+    std::vector<const CarveBox*>& boxes = _parts->tileBoxes;
+    boxes.clear();
+    for (const auto& [id, box] : _obstacles)
+        if (std::find(box.tiles, box.tiles + box.tileCount, tileRef) != box.tiles + box.tileCount) boxes.push_back(&box);
+    return boxes.empty() ? RestoreUncarvedTile(tileRef) : BuildCarvedTile(tileRef, boxes);
+}
+
+bool NavMeshData::RestoreUncarvedTile(unsigned int tileRef) {
+    const dtCompressedTile* compressed = _tileCache->getTileByRef(tileRef);
+    const auto uncarved = _uncarvedTiles.find(tileRef);
+    if (!compressed || !compressed->header || uncarved == _uncarvedTiles.end()) return false;
+    const dtTileCacheLayerHeader& layer = *compressed->header;
+    _mesh->removeTile(_mesh->getTileRefAt(layer.tx, layer.ty, layer.tlayer), nullptr, nullptr);
+    const std::vector<unsigned char>& bytes = uncarved->second;
+    if (bytes.empty()) return true;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes.data(), bytes.size());
+    dtTileRef added = 0;
+    if (dtStatusFailed(_mesh->addTile(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA, 0, &added))) {
+        dtFree(data);
+        return false;
+    }
+    // Links may have been switched on or off since the build.
+    if (const dtMeshTile* tile = _mesh->getTileByRef(added)) RefreshTileLinks(*tile);
+    return true;
+}
+
+// The tile cache's own tile build, with our obstacle list: decompress the
+// layer, cut the boxes out, then regions, contours, polygons.
+bool NavMeshData::BuildCarvedTile(unsigned int tileRef, const std::vector<const CarveBox*>& boxes) {
+    const dtCompressedTile* compressed = _tileCache->getTileByRef(tileRef);
+    if (!compressed || !compressed->header) return false;
+    const dtTileCacheLayerHeader& header = *compressed->header;
+    ScratchAllocator& alloc = _parts->allocator;
+    alloc.reset();
+    struct Scratch {
+        ScratchAllocator& alloc;
+        dtTileCacheLayer* layer = nullptr;
+        dtTileCacheContourSet* contours = nullptr;
+        dtTileCachePolyMesh* polys = nullptr;
+        ~Scratch() {
+            dtFreeTileCacheLayer(&alloc, layer);
+            dtFreeTileCacheContourSet(&alloc, contours);
+            dtFreeTileCachePolyMesh(&alloc, polys);
+        }
+    } scratch{alloc};
+    if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &_parts->compressor, compressed->data, compressed->dataSize,
+                                                  &scratch.layer)))
+        return false;
+    const float cs = _settings.cellSize, ch = _settings.cellHeight;
+    for (const CarveBox* box : boxes) {
+        if (box->oriented) dtMarkBoxArea(*scratch.layer, header.bmin, cs, ch, box->center, box->halfExtents, box->rotAux, 0);
+        else dtMarkBoxArea(*scratch.layer, header.bmin, cs, ch, box->bmin, box->bmax, 0);
+    }
+    const int walkableClimb = static_cast<int>(_settings.agentClimb / ch);
+    scratch.contours = dtAllocTileCacheContourSet(&alloc);
+    scratch.polys = dtAllocTileCachePolyMesh(&alloc);
+    if (!scratch.contours || !scratch.polys ||
+        dtStatusFailed(dtBuildTileCacheRegions(&alloc, *scratch.layer, walkableClimb)) ||
+        dtStatusFailed(dtBuildTileCacheContours(&alloc, *scratch.layer, walkableClimb, kMaxSimplificationError,
+                                                *scratch.contours)) ||
+        dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *scratch.contours, *scratch.polys)))
+        return false;
+
+    const dtTileRef current = _mesh->getTileRefAt(header.tx, header.ty, header.tlayer);
+    dtTileCachePolyMesh& mesh = *scratch.polys;
+    if (mesh.npolys == 0) {
+        _mesh->removeTile(current, nullptr, nullptr);
+        return true;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = mesh.verts;
+    params.vertCount = mesh.nverts;
+    params.polys = mesh.polys;
+    params.polyAreas = mesh.areas;
+    params.polyFlags = mesh.flags;
+    params.polyCount = mesh.npolys;
+    params.nvp = DT_VERTS_PER_POLYGON;
+    params.walkableHeight = _settings.agentHeight;
+    params.walkableRadius = _settings.agentRadius;
+    params.walkableClimb = _settings.agentClimb;
+    params.tileX = header.tx;
+    params.tileY = header.ty;
+    params.tileLayer = header.tlayer;
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = false;
+    dtVcopy(params.bmin, header.bmin);
+    dtVcopy(params.bmax, header.bmax);
+    ProcessTile(params, mesh.areas, mesh.flags);
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+    _mesh->removeTile(current, nullptr, nullptr);
+    if (dtStatusFailed(_mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        return false;
+    }
+    return true;
+}
+
+void NavMeshData::RefreshTileLinks(const dtMeshTile& tile) {
+    const dtPolyRef base = _mesh->getPolyRefBase(&tile);
+    for (int c = 0; c < tile.header->offMeshConCount; ++c) {
+        const dtOffMeshConnection& connection = tile.offMeshCons[c];
+        if (connection.userId < _links.size()) _mesh->setPolyFlags(base | connection.poly, LinkFlags(connection.userId));
+    }
 }
 
 bool NavMeshData::FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, dtPolyRef& outRef,
@@ -351,6 +472,21 @@ bool NavMeshData::FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, 
     outPolys.assign(_pathScratch.begin(), _pathScratch.begin() + count);
     outPartial = dtStatusDetail(status, DT_PARTIAL_RESULT) || outPolys.back() != endRef;
     return true;
+}
+
+bool NavMeshData::PlanCorners(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, Vector3 end, const dtQueryFilter& filter,
+                              std::vector<Vector3>& outCorners, bool& outPartial) const {
+    outCorners.clear();
+    float s[3], e[3];
+    ToFloats(start, s);
+    ToFloats(end, e);
+    _pathScratch.resize(kMaxPathPolys);
+    int count = 0;
+    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(status) || count <= 0) return false;
+    outPartial = dtStatusDetail(status, DT_PARTIAL_RESULT) || _pathScratch[static_cast<std::size_t>(count) - 1] != endRef;
+    StraightPath(start, end, _pathScratch.data(), count, outCorners);
+    return !outCorners.empty();
 }
 
 void NavMeshData::StraightPath(Vector3 start, Vector3 end, const dtPolyRef* polys, int count,
@@ -433,36 +569,7 @@ bool NavMeshData::LinkEnds(dtPolyRef previousRef, dtPolyRef linkRef, Vector3& ou
 
 void NavMeshData::SetObstacle(InstanceID obstacle, const NavObstacleBox& box) {
     RemoveObstacle(obstacle);
-    if (_queuedChanges >= kMaxQueuedChanges) Flush();
-    // The hole must keep agent centres a radius away, and the floor under a
-    // low box is no use to an agent that does not fit below it.
-    const float bottom = box.center.y - box.halfExtents.y - _settings.agentHeight;
-    const float top = box.center.y + box.halfExtents.y + _settings.cellHeight;
-    const float center[3] = {box.center.x, (bottom + top) * 0.5f, box.center.z};
-    const float halfExtents[3] = {box.halfExtents.x + _settings.agentRadius, (top - bottom) * 0.5f,
-                                  box.halfExtents.z + _settings.agentRadius};
-    // A box square to the axes carves as a tight axis-aligned box: it touches
-    // fewer tiles than a turned one, whose bounds Detour takes as a circle.
-    const float quarterTurns = box.yawDegrees / 90.0f;
-    const bool square = std::fabs(quarterTurns - std::round(quarterTurns)) < 0.01f;
-    const bool sideways = square && (static_cast<long>(std::lround(quarterTurns)) % 2 != 0);
-    const float reach = 1.41f * std::max(halfExtents[0], halfExtents[2]);
-    const float reachX = square ? halfExtents[sideways ? 2 : 0] : reach;
-    const float reachZ = square ? halfExtents[sideways ? 0 : 2] : reach;
-    const float bmin[3] = {center[0] - reachX, bottom, center[2] - reachZ};
-    const float bmax[3] = {center[0] + reachX, top, center[2] + reachZ};
-    dtCompressedTileRef touched[32];
-    int touchedCount = 0;
-    _tileCache->queryTiles(bmin, bmax, touched, &touchedCount, 32);
-    if (touchedCount > DT_MAX_TOUCHED_TILES) {
-        const Object* component = FindLive(obstacle);
-        Debug::LogWarning("[NavMeshObstacle] '" + (component ? component->name() : std::string("?")) +
-                          "' touches more than 8 tiles; only some are carved");
-    }
-    dtObstacleRef ref = 0;
-    const dtStatus status = square ? _tileCache->addBoxObstacle(bmin, bmax, &ref)
-                                   : _tileCache->addBoxObstacle(center, halfExtents, box.yawDegrees * Mathf::Deg2Rad, &ref);
-    if (dtStatusFailed(status)) {
+    if (_obstacles.size() >= static_cast<std::size_t>(kMaxObstacles)) {
         if (!_obstacleLimitReported) {
             const Object* component = FindLive(obstacle);
             Debug::LogError("[NavMeshObstacle] '" + (component ? component->name() : std::string("?")) +
@@ -471,17 +578,61 @@ void NavMeshData::SetObstacle(InstanceID obstacle, const NavObstacleBox& box) {
         }
         return;
     }
-    _obstacles[obstacle] = ref;
-    ++_queuedChanges;
+    // The hole must keep agent centres a radius away, and the floor under a
+    // low box is no use to an agent that does not fit below it.
+    const float bottom = box.center.y - box.halfExtents.y - _settings.agentHeight;
+    const float top = box.center.y + box.halfExtents.y + _settings.cellHeight;
+    const float center[3] = {box.center.x, (bottom + top) * 0.5f, box.center.z};
+    const float halfExtents[3] = {box.halfExtents.x + _settings.agentRadius, (top - bottom) * 0.5f,
+                                  box.halfExtents.z + _settings.agentRadius};
+    // A box square to the axes carves as a tight axis-aligned box: it touches
+    // fewer tiles than a turned one, whose bounds are taken as a circle.
+    const float quarterTurns = box.yawDegrees / 90.0f;
+    const bool square = std::fabs(quarterTurns - std::round(quarterTurns)) < 0.01f;
+    const bool sideways = square && (static_cast<long>(std::lround(quarterTurns)) % 2 != 0);
+    const float reach = 1.41f * std::max(halfExtents[0], halfExtents[2]);
+    const float reachX = square ? halfExtents[sideways ? 2 : 0] : reach;
+    const float reachZ = square ? halfExtents[sideways ? 0 : 2] : reach;
+    CarveBox carve;
+    carve.oriented = !square;
+    carve.bmin[0] = center[0] - reachX;
+    carve.bmin[1] = bottom;
+    carve.bmin[2] = center[2] - reachZ;
+    carve.bmax[0] = center[0] + reachX;
+    carve.bmax[1] = top;
+    carve.bmax[2] = center[2] + reachZ;
+    std::copy(center, center + 3, carve.center);
+    std::copy(halfExtents, halfExtents + 3, carve.halfExtents);
+    // The rotation as the layer marking takes it: half-angle terms of the turn.
+    const float yaw = box.yawDegrees * Mathf::Deg2Rad;
+    const float cosHalf = std::cos(0.5f * yaw), sinHalf = std::sin(-0.5f * yaw);
+    carve.rotAux[0] = cosHalf * sinHalf;
+    carve.rotAux[1] = cosHalf * cosHalf - 0.5f;
+    dtCompressedTileRef touched[32];
+    int touchedCount = 0;
+    _tileCache->queryTiles(carve.bmin, carve.bmax, touched, &touchedCount, 32);
+    if (touchedCount > DT_MAX_TOUCHED_TILES) {
+        const Object* component = FindLive(obstacle);
+        Debug::LogWarning("[NavMeshObstacle] '" + (component ? component->name() : std::string("?")) +
+                          "' touches more than 8 tiles; only some are carved");
+    }
+    carve.tileCount = std::min(touchedCount, static_cast<int>(DT_MAX_TOUCHED_TILES));
+    std::copy(touched, touched + carve.tileCount, carve.tiles);
+    MarkDirty(carve);
+    _obstacles.emplace(obstacle, carve);
 }
 
 void NavMeshData::RemoveObstacle(InstanceID obstacle) {
     const auto it = _obstacles.find(obstacle);
     if (it == _obstacles.end()) return;
-    if (_queuedChanges >= kMaxQueuedChanges) Flush();
-    _tileCache->removeObstacle(it->second);
+    MarkDirty(it->second);
     _obstacles.erase(it);
-    ++_queuedChanges;
+}
+
+void NavMeshData::MarkDirty(const CarveBox& box) {
+    for (int i = 0; i < box.tileCount; ++i)
+        if (std::find(_dirtyTiles.begin(), _dirtyTiles.end(), box.tiles[i]) == _dirtyTiles.end())
+            _dirtyTiles.push_back(box.tiles[i]);
 }
 
 const NavLinkRecord* NavMeshData::LinkOfPoly(dtPolyRef ref) const {

@@ -50,9 +50,9 @@ struct NavObstacleBox {
 /// "Jump" costs 2.
 dtQueryFilter MakeQueryFilter(int areaMask);
 
-/// One built nav mesh: Detour's tiled mesh, the tile cache that rebuilds
-/// tiles when obstacles carve, a query object, and the off-mesh links baked
-/// in. Owned by NavWorld; every call is main-thread only. Polygon refs stay
+/// One built nav mesh: Detour's tiled mesh, the tile cache holding each
+/// tile's floor layers (carved tiles are rebuilt from them), a query object,
+/// and the off-mesh links baked in. Owned by NavWorld; every call is main-thread only. Polygon refs stay
 /// valid until the tile holding them is rebuilt: `version` counts carving
 /// changes so holders know when to check them again.
 class NavMeshData {
@@ -73,7 +73,9 @@ public:
     /// Half size of the box in which a point finds "its" polygon.
     Vector3 queryExtents() const;
 
-    /// Rebuilds the tiles that queued obstacle changes touch.
+    /// Rebuilds the tiles that obstacle changes touched since the last call.
+    /// A tile no obstacle touches any more gets back the polygons it was
+    /// built with, without a rebuild.
     void Flush();
 
     bool FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, dtPolyRef& outRef,
@@ -82,6 +84,10 @@ public:
     /// end polygon was not reached.
     bool FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, Vector3 end, const dtQueryFilter& filter,
                   std::vector<dtPolyRef>& outPolys, bool& outPartial) const;
+    /// FindPath and StraightPath in one, through the mesh's own buffers: the
+    /// corners from start to end; false (no corners) when there is no path.
+    bool PlanCorners(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, Vector3 end, const dtQueryFilter& filter,
+                     std::vector<Vector3>& outCorners, bool& outPartial) const;
     /// The corners of the straight path through `polys` (a loan valid until
     /// the next call); `end` is clamped into the last polygon.
     void StraightPath(Vector3 start, Vector3 end, const dtPolyRef* polys, int count, std::vector<Vector3>& outCorners,
@@ -108,13 +114,28 @@ public:
 private:
     struct Parts;
     struct TileGrid;
+    /// A carving obstacle as the tile builds mark it, and the tile cache
+    /// tiles (at most 8) it touches.
+    struct CarveBox {
+        bool oriented = false;
+        float bmin[3] = {}, bmax[3] = {};                             // axis-aligned boxes
+        float center[3] = {}, halfExtents[3] = {}, rotAux[2] = {};   // turned boxes
+        unsigned int tiles[8] = {};
+        int tileCount = 0;
+    };
     NavMeshData();
     void LogBuildError(const std::string& what) const;
     void KeepShortLinks(std::vector<NavLinkRecord> links, float tileWorld);
     bool InitDetour(const TileGrid& grid);
     bool AddTiles(const TileGrid& grid, const NavBuildGeometry& geometry);
+    void KeepUncarvedTiles();
     void ProcessTile(dtNavMeshCreateParams& params, unsigned char* polyAreas, unsigned short* polyFlags);
     unsigned short LinkFlags(std::size_t index) const;
+    void MarkDirty(const CarveBox& box);
+    bool RebuildTile(unsigned int tileRef);
+    bool BuildCarvedTile(unsigned int tileRef, const std::vector<const CarveBox*>& boxes);
+    bool RestoreUncarvedTile(unsigned int tileRef);
+    void RefreshTileLinks(const dtMeshTile& tile);
 
     int _serial = 0;
     std::uint64_t _version = 0;
@@ -125,8 +146,11 @@ private:
     dtNavMesh* _mesh = nullptr;
     dtNavMeshQuery* _query = nullptr;
     dtTileCache* _tileCache = nullptr;
-    std::map<InstanceID, unsigned int> _obstacles;   // obstacle id -> tile cache ref
-    int _queuedChanges = 0;
+    std::map<InstanceID, CarveBox> _obstacles;
+    std::vector<unsigned int> _dirtyTiles;   // tile cache refs waiting for Flush, each once
+    // Nav mesh tile data as built without carving, by tile cache ref; a tile
+    // that had no polygons has none. Copied back when the last obstacle goes.
+    std::map<unsigned int, std::vector<unsigned char>> _uncarvedTiles;
     bool _obstacleLimitReported = false;
     mutable std::vector<dtPolyRef> _pathScratch;
     mutable std::vector<float> _cornerScratch;

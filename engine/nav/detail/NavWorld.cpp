@@ -91,15 +91,15 @@ void NavWorld::EnsureBuilt() {
     }
 }
 
-std::vector<NavMeshData*> NavWorld::Meshes() {
+const std::vector<NavMeshData*>& NavWorld::Meshes() {
     EnsureBuilt();
-    std::vector<NavMeshData*> meshes;
+    _meshes.clear();
     for (SurfaceRecord& record : _surfaces) {
         if (!record.data) continue;
         record.data->Flush();
-        meshes.push_back(record.data.get());
+        _meshes.push_back(record.data.get());
     }
-    return meshes;
+    return _meshes;
 }
 
 NavMeshData* NavWorld::FindMesh(int serial) {
@@ -173,6 +173,7 @@ void NavWorld::Reset() {
     _surfaces.clear();
     _obstacles.clear();
     _agents.clear();
+    _meshes.clear();
     _building = false;
 }
 

@@ -37,8 +37,9 @@ public:
     bool isBuilding() const { return _building; }
     void SetBuilding(bool building) { _building = building; }
 
-    /// Built meshes in surface order, pending builds and carving applied.
-    std::vector<NavMeshData*> Meshes();
+    /// Built meshes in surface order, pending builds and carving applied; a
+    /// loan valid until the next call.
+    const std::vector<NavMeshData*>& Meshes();
     NavMeshData* FindMesh(int serial);
 
     void RefreshLink(InstanceID link);
@@ -67,6 +68,7 @@ private:
     std::vector<SurfaceRecord> _surfaces;
     std::map<InstanceID, NavObstacleBox> _obstacles;
     std::vector<InstanceID> _agents;
+    std::vector<NavMeshData*> _meshes;   // Meshes()'s answer, kept to plan without allocating
     bool _building = false;
 };
 

@@ -97,31 +97,10 @@ TEST(NavMeshAgentTest, RefusesDestinationsItCannotPlanFor) {
     }
 }
 
-// Two platforms 4 m apart (z -10..-2 and 2..10) with nothing below; a jump
-// link joins their edges.
-struct GapCourse {
-    kiln::OffMeshLink* link = nullptr;
-
-    explicit GapCourse(kiln::test::World& world) {
-        navtest::AddBox(world, "Near", {0.0f, -0.5f, -6.0f}, {6.0f, 1.0f, 8.0f});
-        navtest::AddBox(world, "Far", {0.0f, -0.5f, 6.0f}, {6.0f, 1.0f, 8.0f});
-        kiln::GameObject& start = world.CreateObject("LinkStart");
-        // Both ends placed above the floor, as markers often are: dropped onto it.
-        start.transform().SetPosition({0.0f, 0.8f, -2.4f});
-        kiln::GameObject& end = world.CreateObject("LinkEnd");
-        end.transform().SetPosition({0.0f, 0.8f, 2.4f});
-        link = world.CreateObject("Link").AddComponent<kiln::OffMeshLink>();
-        link->SetStartTransform(&start.transform());
-        link->SetEndTransform(&end.transform());
-        link->SetArea(NavMesh::GetAreaFromName("Jump"));
-        navtest::AddSurface(world);
-    }
-};
-
 TEST(NavMeshAgentTest, GapIsCrossedOnlyByTheActivatedJumpLink) {
     kiln::test::World world;
     kiln::test::LogCapture log;
-    GapCourse course(world);
+    navtest::GapCourse course(world);
     const Vector3 from{0.0f, 0.0f, -8.0f}, to{0.0f, 0.0f, 8.0f};
 
     NavMeshPath path;
@@ -146,7 +125,7 @@ TEST(NavMeshAgentTest, GapIsCrossedOnlyByTheActivatedJumpLink) {
 TEST(NavMeshAgentTest, AgentDrivenFromOutsideReportsTheLinkItReaches) {
     kiln::test::World world;
     kiln::test::LogCapture log;
-    GapCourse course(world);
+    navtest::GapCourse course(world);
     // The body is held 1 m above the floor, as a character's torso is.
     Vector3 body{0.0f, 1.0f, -8.0f};
     NavMeshAgent& agent = AddAgent(world, body, true);
@@ -196,7 +175,7 @@ TEST(NavMeshAgentTest, AgentMovingItselfCrossesTheLinkOrWaitsOnIt) {
         SCOPED_TRACE(autoTraverse ? "auto traverse" : "manual");
         kiln::test::World world;
         kiln::test::LogCapture log;
-        GapCourse course(world);
+        navtest::GapCourse course(world);
         NavMeshAgent& agent = AddAgent(world, {0.0f, 0.0f, -8.0f}, false);
         agent.SetAutoTraverseOffMeshLink(autoTraverse);
         ASSERT_TRUE(agent.SetDestination({0.0f, 0.0f, 8.0f}));

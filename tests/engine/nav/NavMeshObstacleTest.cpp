@@ -87,6 +87,45 @@ TEST(NavMeshObstacleTest, CarvingBoxTurnsTheNextPlanAndRemovingItTurnsItBack) {
     }
 }
 
+TEST(NavMeshObstacleTest, RemovingOneObstacleKeepsTheOthersOnTheTileCarved) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    AddTwoGapCourse(world);
+    navtest::AddSurface(world);
+    NavMeshObstacle& door = AddObstacle(world, {4.5f, 2.0f, 0.3f}, 0.0f, true);
+    NavMeshObstacle& crate = AddObstacle(world, {1.0f, 2.0f, 1.0f}, 0.0f, true);
+    crate.transform().SetPosition({5.0f, 1.0f, -6.0f});   // same tile, off the way
+    EXPECT_FALSE(TakesShortWay());
+    crate.SetEnabled(false);
+    EXPECT_FALSE(TakesShortWay()) << "the door still carves";
+    crate.SetEnabled(true);
+    door.SetEnabled(false);
+    EXPECT_TRUE(TakesShortWay()) << "the crate alone blocks nothing";
+}
+
+TEST(NavMeshObstacleTest, LinkSwitchedOffAfterTheBuildStaysOffWhenItsTileIsCarvedAndRestored) {
+    kiln::test::World world;
+    kiln::test::LogCapture log;
+    navtest::GapCourse course(world);
+    const Vector3 from{0.0f, 0.0f, -8.0f}, to{0.0f, 0.0f, 8.0f};
+    const auto status = [&] {
+        NavMeshPath path;
+        EXPECT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+        return path.status;
+    };
+    ASSERT_EQ(status(), NavMeshPathStatus::PathComplete);
+    course.link->SetActivated(false);
+    kiln::GameObject& object = world.CreateObject("Crate");
+    object.transform().SetPosition({2.0f, 1.0f, -8.0f});
+    auto* crate = object.AddComponent<NavMeshObstacle>();
+    crate->SetCarving(true);
+    EXPECT_EQ(status(), NavMeshPathStatus::PathPartial) << "carved";
+    crate->SetEnabled(false);
+    EXPECT_EQ(status(), NavMeshPathStatus::PathPartial) << "restored";
+    course.link->SetActivated(true);
+    EXPECT_EQ(status(), NavMeshPathStatus::PathComplete);
+}
+
 TEST(NavMeshObstacleTest, AgentReplansWhenItsPathIsCarvedAndWhenTheObstacleMoves) {
     kiln::test::World world;
     kiln::test::LogCapture log;

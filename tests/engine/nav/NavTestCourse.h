@@ -5,9 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSourceGeometry.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/OffMeshLink.h"
 #include "engine/test/World.h"
 
 #include <algorithm>
@@ -34,6 +36,27 @@ inline void AddWall(kiln::test::World& world, float x0, float x1) {
 inline kiln::NavMeshSurface& AddSurface(kiln::test::World& world) {
     return *world.CreateObject("Surface").AddComponent<kiln::NavMeshSurface>();
 }
+
+/// Two platforms 4 m apart (z -10..-2 and 2..10) with nothing below; a jump
+/// link joins their edges. Builds the surface too.
+struct GapCourse {
+    kiln::OffMeshLink* link = nullptr;
+
+    explicit GapCourse(kiln::test::World& world) {
+        AddBox(world, "Near", {0.0f, -0.5f, -6.0f}, {6.0f, 1.0f, 8.0f});
+        AddBox(world, "Far", {0.0f, -0.5f, 6.0f}, {6.0f, 1.0f, 8.0f});
+        kiln::GameObject& start = world.CreateObject("LinkStart");
+        // Both ends placed above the floor, as markers often are: dropped onto it.
+        start.transform().SetPosition({0.0f, 0.8f, -2.4f});
+        kiln::GameObject& end = world.CreateObject("LinkEnd");
+        end.transform().SetPosition({0.0f, 0.8f, 2.4f});
+        link = world.CreateObject("Link").AddComponent<kiln::OffMeshLink>();
+        link->SetStartTransform(&start.transform());
+        link->SetEndTransform(&end.transform());
+        link->SetArea(kiln::NavMesh::GetAreaFromName("Jump"));
+        AddSurface(world);
+    }
+};
 
 inline float MaxCornerX(const kiln::NavMeshPath& path) {
     float x = -1e9f;
