@@ -1,5 +1,6 @@
 #include "engine/render/detail/MeshFileReader.h"
 
+#include "engine/render/detail/MeshJsonScanner.h"
 #include "engine/render/detail/PrimitiveMeshes.h"
 
 #include "engine/core/FieldCodec.h"
@@ -368,6 +369,11 @@ struct ObjReader {
 }  // namespace
 
 std::unique_ptr<Mesh> ReadMeshJson(std::string_view text, const std::string& source) {
+    if (std::unique_ptr<Mesh> mesh = ScanMeshJson(text)) return mesh;
+    return ReadMeshJsonTree(text, source);
+}
+
+std::unique_ptr<Mesh> ReadMeshJsonTree(std::string_view text, const std::string& source) {
     Json document;
     if (!ParseJsonDocument(text, source, document)) return nullptr;
     if (!document.is_object()) {

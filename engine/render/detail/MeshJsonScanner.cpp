@@ -1,0 +1,297 @@
+#include "engine/render/detail/MeshJsonScanner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace kiln::detail {
+
+namespace {
+
+// The members a mesh file may hold, as bits of what has been seen.
+enum Member : std::uint32_t {
+    kVertices = 1u << 0,
+    kNormals = 1u << 1,
+    kUv = 1u << 2,
+    kColors = 1u << 3,
+    kTriangles = 1u << 4,
+    kSubMeshes = 1u << 5,
+    kBoneWeights = 1u << 6,
+    kBindposes = 1u << 7,
+    kReadable = 1u << 8,
+};
+
+struct MeshFileData {
+    std::uint32_t seen = 0;
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<std::vector<int>> subMeshes;   // "triangles" is the one sub-mesh
+    std::vector<Matrix4x4> bindposes;
+    std::vector<BoneWeight> boneWeights;
+    bool readable = true;
+};
+
+// Every Read* returns false at the first thing it does not expect; the caller
+// then gives up on the whole file.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : _at(text.data()), _end(text.data() + text.size()) {}
+
+    bool ReadFile(MeshFileData& out) {
+        if (!Take('{')) return false;
+        if (Take('}')) return false;   // no vertices
+        do {
+            std::string_view key;
+            if (!ReadKey(key) || !Take(':') || !ReadMember(key, out)) return false;
+        } while (Take(','));
+        if (!Take('}')) return false;
+        SkipSpace();
+        return _at == _end;
+    }
+
+private:
+    void SkipSpace() {
+        while (_at < _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
+    }
+
+    bool Take(char c) {
+        SkipSpace();
+        if (_at == _end || *_at != c) return false;
+        ++_at;
+        return true;
+    }
+
+    // A key of plain characters (the known names have no escapes).
+    bool ReadKey(std::string_view& out) {
+        if (!Take('"')) return false;
+        const char* start = _at;
+        while (_at < _end && *_at != '"') {
+            if (*_at == '\\' || static_cast<unsigned char>(*_at) < 0x20) return false;
+            ++_at;
+        }
+        if (_at == _end) return false;
+        out = std::string_view(start, static_cast<std::size_t>(_at - start));
+        ++_at;
+        return true;
+    }
+
+    // A JSON number's text: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool ScanNumber(const char*& start, bool& isInteger) {
+        SkipSpace();
+        start = _at;
+        if (_at < _end && *_at == '-') ++_at;
+        if (_at == _end || !IsDigit(*_at)) return false;
+        if (*_at++ != '0')
+            while (_at < _end && IsDigit(*_at)) ++_at;
+        isInteger = true;
+        if (_at < _end && *_at == '.') {
+            ++_at;
+            if (!Digits()) return false;
+            isInteger = false;
+        }
+        if (_at < _end && (*_at == 'e' || *_at == 'E')) {
+            ++_at;
+            if (_at < _end && (*_at == '+' || *_at == '-')) ++_at;
+            if (!Digits()) return false;
+            isInteger = false;
+        }
+        return true;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    bool Digits() {
+        const char* start = _at;
+        while (_at < _end && IsDigit(*_at)) ++_at;
+        return _at != start;
+    }
+
+    // Integers as whole numbers, the rest as doubles, each then narrowed to a
+    // float: the values the tree reader gets. Out of range or not finite as a
+    // float: refused (the tree reader decides what such a file means).
+    bool ReadFloat(float& out) {
+        const char* start = nullptr;
+        bool isInteger = false;
+        if (!ScanNumber(start, isInteger)) return false;
+        if (isInteger) {
+            long long whole = 0;
+            auto [ptr, ec] = std::from_chars(start, _at, whole);
+            if (ec != std::errc() || ptr != _at) return false;
+            out = static_cast<float>(whole);
+            return true;
+        }
+        double value = 0.0;
+        auto [ptr, ec] = std::from_chars(start, _at, value);
+        if (ec != std::errc() || ptr != _at) return false;
+        out = static_cast<float>(value);
+        return std::isfinite(out);
+    }
+
+    // A number written without fraction or exponent, in [0, INT_MAX].
+    bool ReadIndex(int& out) {
+        const char* start = nullptr;
+        bool isInteger = false;
+        if (!ScanNumber(start, isInteger) || !isInteger) return false;
+        long long whole = 0;
+        auto [ptr, ec] = std::from_chars(start, _at, whole);
+        if (ec != std::errc() || ptr != _at || whole < 0 || whole > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(whole);
+        return true;
+    }
+
+    bool ReadFloats(float* out, int count) {
+        if (!Take('[')) return false;
+        for (int k = 0; k < count; ++k)
+            if ((k > 0 && !Take(',')) || !ReadFloat(out[k])) return false;
+        return Take(']');
+    }
+
+    // "[" item ("," item)* "]" or "[]"; `item` reads one element.
+    template <class F>
+    bool ReadList(F&& item) {
+        if (!Take('[')) return false;
+        if (Take(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (Take(','));
+        return Take(']');
+    }
+
+    template <class T, int N>
+    bool ReadTuples(std::vector<T>& out) {
+        return ReadList([&] {
+            float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            if (!ReadFloats(v, N)) return false;
+            if constexpr (N == 2) out.push_back(T{v[0], v[1]});
+            else if constexpr (N == 3) out.push_back(T{v[0], v[1], v[2]});
+            else out.push_back(T{v[0], v[1], v[2], v[3]});
+            return true;
+        });
+    }
+
+    bool ReadIndices(std::vector<int>& out) {
+        const bool read = ReadList([&] {
+            int index = 0;
+            if (!ReadIndex(index)) return false;
+            out.push_back(index);
+            return true;
+        });
+        return read && out.size() % 3 == 0;
+    }
+
+    bool ReadBindpose(Matrix4x4& pose) {
+        int row = 0;
+        const bool read = ReadList([&] {
+            float values[4];
+            if (row >= 4 || !ReadFloats(values, 4)) return false;
+            for (int c = 0; c < 4; ++c) pose(row, c) = values[c];
+            ++row;
+            return true;
+        });
+        return read && row == 4;
+    }
+
+    bool ReadBoneWeight(BoneWeight& out) {
+        int bones[4] = {0, 0, 0, 0};
+        float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        int pairs = 0;
+        const bool read = ReadList([&] {
+            if (pairs >= 4 || !Take('[') || !ReadIndex(bones[pairs]) || !Take(',') || !ReadFloat(weights[pairs]) ||
+                !Take(']') || !(weights[pairs] >= 0.0f))
+                return false;
+            ++pairs;
+            return true;
+        });
+        out = {bones[0], bones[1], bones[2], bones[3], weights[0], weights[1], weights[2], weights[3]};
+        return read;
+    }
+
+    bool ReadBool(bool& out) {
+        SkipSpace();
+        const auto word = [&](std::string_view text) {
+            if (static_cast<std::size_t>(_end - _at) < text.size() || std::string_view(_at, text.size()) != text) return false;
+            _at += text.size();
+            return true;
+        };
+        if (word("true")) out = true;
+        else if (word("false")) out = false;
+        else return false;
+        return true;
+    }
+
+    bool ReadMember(std::string_view key, MeshFileData& out) {
+        const auto once = [&](Member member) {
+            if (out.seen & member) return false;
+            out.seen |= member;
+            return true;
+        };
+        if (key == "vertices") return once(kVertices) && ReadTuples<Vector3, 3>(out.vertices);
+        if (key == "normals") return once(kNormals) && ReadTuples<Vector3, 3>(out.normals);
+        if (key == "uv") return once(kUv) && ReadTuples<Vector2, 2>(out.uv);
+        if (key == "colors") return once(kColors) && ReadTuples<Color, 4>(out.colors);
+        if (key == "triangles") return once(kTriangles) && ReadIndices(out.subMeshes.emplace_back());
+        if (key == "subMeshes")
+            return once(kSubMeshes) && ReadList([&] { return ReadIndices(out.subMeshes.emplace_back()); });
+        if (key == "bindposes")
+            return once(kBindposes) && ReadList([&] { return ReadBindpose(out.bindposes.emplace_back()); });
+        if (key == "boneWeights")
+            return once(kBoneWeights) && ReadList([&] { return ReadBoneWeight(out.boneWeights.emplace_back()); });
+        if (key == "readable") return once(kReadable) && ReadBool(out.readable);
+        return false;   // "primitive" and unknown members
+    }
+
+    const char* _at;
+    const char* _end;
+};
+
+// What the tree reader would log about a file that scanned: sizes and
+// indices that do not fit the vertices.
+bool Fits(const MeshFileData& data) {
+    const std::size_t n = data.vertices.size();
+    if (n == 0) return false;
+    if ((data.seen & kTriangles) && (data.seen & kSubMeshes)) return false;
+    if ((data.seen & kSubMeshes) && data.subMeshes.empty()) return false;
+    if ((data.seen & kNormals) && data.normals.size() != n) return false;
+    if ((data.seen & kUv) && data.uv.size() != n) return false;
+    if ((data.seen & kColors) && data.colors.size() != n) return false;
+    for (const std::vector<int>& indices : data.subMeshes)
+        for (int index : indices)
+            if (static_cast<std::size_t>(index) >= n) return false;
+    if (data.seen & kBoneWeights) {
+        if (data.boneWeights.size() != n) return false;
+        const int poses = static_cast<int>(data.bindposes.size());
+        for (const BoneWeight& w : data.boneWeights)
+            if (poses > 0 && std::max({w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}) >= poses) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Mesh> ScanMeshJson(std::string_view text) {
+    MeshFileData data;
+    if (!Scanner(text).ReadFile(data) || !Fits(data)) return nullptr;
+    // The tree reader's order of setters, so that both make the same mesh.
+    auto mesh = std::make_unique<Mesh>();
+    mesh->SetVertices(std::move(data.vertices));
+    if (data.seen & kNormals) mesh->SetNormals(std::move(data.normals));
+    if (data.seen & kUv) mesh->SetUVs(std::move(data.uv));
+    if (data.seen & kColors) mesh->SetColors(std::move(data.colors));
+    if (data.seen & kSubMeshes) {
+        mesh->SetSubMeshCount(static_cast<int>(data.subMeshes.size()));
+        for (std::size_t i = 0; i < data.subMeshes.size(); ++i)
+            mesh->SetTriangles(std::move(data.subMeshes[i]), static_cast<int>(i));
+    } else if (data.seen & kTriangles) {
+        mesh->SetTriangles(std::move(data.subMeshes.front()));
+    }
+    if (data.seen & kBindposes) mesh->SetBindposes(std::move(data.bindposes));
+    if (data.seen & kBoneWeights) mesh->SetBoneWeights(std::move(data.boneWeights));
+    if (!(data.seen & kNormals)) mesh->RecalculateNormals();
+    if (!data.readable) mesh->UploadMeshData(true);
+    return mesh;
+}
+
+}  // namespace kiln::detail
