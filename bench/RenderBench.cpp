@@ -4,10 +4,9 @@
 // Each iteration renders one whole frame and waits for the GL to finish it,
 // a few seconds into the race when every racer is on screen, at 1280 x 720
 // and, to tell fill cost from the rest, at 320 x 180. Counters: draw
-// calls and triangles per frame (the shadow pass draws its casters again on
-// top of these).
+// calls and triangles per frame, as drawn (coarser levels of far meshes
+// counted as such; the shadow pass draws its casters again on top of these).
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
@@ -58,9 +57,7 @@ void BM_RaceFrame(benchmark::State& state) {
             const auto& calls = kiln::FrameRenderer::LastFrameDrawCalls();
             drawCalls = static_cast<double>(calls.size());
             triangles = 0;
-            for (const kiln::DrawCall& call : calls)
-                if (const kiln::Mesh* mesh = call.mesh.Get())
-                    triangles += static_cast<double>(mesh->GetTriangles(call.subMesh).size()) / 3.0;
+            for (const kiln::DrawCall& call : calls) triangles += static_cast<double>(call.triangles);
             kiln::Window::Present();
             state.ResumeTiming();
         }

@@ -309,6 +309,28 @@ void RenderShadowMap(const Camera& camera, const detail::SceneLighting& lighting
     detail::GlDevice::EndShadowMap();
 }
 
+// How many pixels a metre spans at a distance from the camera.
+struct PixelScale {
+    float perMetreAtOne = 0.0f;   // perspective: at one metre, falling with the distance
+    float nearest = 0.0f;         // the near plane
+    float flat = 0.0f;            // orthographic: everywhere
+
+    float At(float distance) const {
+        return flat > 0.0f ? flat : perMetreAtOne / std::max(distance, nearest);
+    }
+};
+
+PixelScale PixelScaleOf(const Camera& camera, Rect pixels) {
+    PixelScale scale;
+    if (camera.orthographic()) {
+        scale.flat = pixels.height / std::max(2.0f * camera.orthographicSize(), 1e-6f);
+    } else {
+        scale.perMetreAtOne = pixels.height / std::max(2.0f * std::tan(camera.fieldOfView() * Mathf::Deg2Rad * 0.5f), 1e-6f);
+        scale.nearest = std::max(camera.nearClipPlane(), 1e-3f);
+    }
+    return scale;
+}
+
 // The camera's pixel rectangle (screen units) in drawable pixels, which
 // differ on high-density displays.
 Rect ToDrawable(Rect pixels, int drawableWidth, int drawableHeight) {
@@ -365,9 +387,11 @@ void FrameRenderer::RenderFrame() {
             RenderShadowMap(*camera, lighting, items, drawables);
             detail::GlDevice::BeginCamera(*camera, pixels, lighting);
         }
-        auto draw = [](const Item& item) {
-            detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix, *item.call.material.Get(),
-                                   item.call.properties);
+        const PixelScale scale = PixelScaleOf(*camera, pixels);
+        auto draw = [&](Item& item) {
+            item.call.triangles =
+                detail::GlDevice::Draw(*item.call.mesh.Get(), item.call.subMesh, item.call.matrix, *item.call.material.Get(),
+                                       item.call.properties, scale.At(item.distance - item.bounds.extents.magnitude()));
         };
         // The sky after the opaque queues, behind them: it shades only the
         // pixels they left uncovered.

@@ -24,6 +24,7 @@ struct DrawCall {
     int layer = 0;
     Ref<Renderer> renderer;           // absent for a Graphics::DrawMesh call
     MaterialPropertyBlock properties; // the overrides drawn with; empty for none
+    int triangles = 0;                // drawn: fewer where a coarser level of a dense mesh stood in far away; 0 headless
 };
 
 /// Draws each frame, in the frame loop's render phase:

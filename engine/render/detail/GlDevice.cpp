@@ -1,5 +1,6 @@
 #include "engine/render/detail/GlDevice.h"
 
+#include "engine/render/detail/DistantLod.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/ShadowProxy.h"
 
@@ -17,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -257,6 +259,13 @@ struct GpuMesh {
     // same vertices, with a vertex array of their own.
     GLuint shadowVao = 0, shadowEbo = 0;
     std::vector<GLsizei> shadowFirsts, shadowCounts;
+    // Each sub-mesh's coarser levels (MakeDistantLod), finer first, in the
+    // same index buffer after the full ones; a count of 0 for none.
+    struct Lod {
+        GLsizei first = 0, count = 0;
+        float error = 0.0f;
+    };
+    std::vector<std::array<Lod, 2>> lods;
     std::uint64_t indexHash = 0;           // of the indices last uploaded
 };
 
@@ -431,6 +440,9 @@ GLsizeiptr Bytes(const std::vector<T>& v) {
 
 }  // namespace
 
+// The shares of the triangles each coarser level keeps.
+constexpr std::array<float, 2> kLodKeeps{0.5f, 0.25f};
+
 // Channels without one entry per vertex are filled with their defaults, so
 // the shader always reads four arrays.
 class MeshUploader {
@@ -475,8 +487,20 @@ public:
         const std::uint64_t hash = Fnv1a(indices);
         if (!fresh && hash == gpu.indexHash) return;
         gpu.indexHash = hash;
+        const std::size_t fullCount = indices.size();
+        gpu.lods.assign(gpu.counts.size(), {});
+        for (std::size_t i = 0; i < gpu.counts.size(); ++i) {
+            for (std::size_t level = 0; level < kLodKeeps.size(); ++level) {
+                // Spans into `indices` are taken afresh: it grows.
+                const std::span<const GLuint> subMesh(indices.data() + gpu.firsts[i], static_cast<std::size_t>(gpu.counts[i]));
+                const DistantLod lod = MakeDistantLod(mesh._vertices, colors, subMesh, kLodKeeps[level]);
+                gpu.lods[i][level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size()), lod.error};
+                indices.insert(indices.end(), lod.indices.begin(), lod.indices.end());
+            }
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
+        indices.resize(fullCount);
 
         std::vector<GLuint> proxy;
         gpu.shadowFirsts.clear();
@@ -556,10 +580,33 @@ const T* Lookup(const std::map<int, T>& block, const std::map<int, T>& material,
 // Clockwise fronts; a mirroring matrix turns them anticlockwise.
 GLenum FrontFaceFor(const Matrix4x4& matrix) { return matrix.determinant() < 0.0f ? GL_CCW : GL_CW; }
 
-void DrawSubMesh(const GpuMesh& gpu, int subMesh) {
-    glDrawElements(GL_TRIANGLES, gpu.counts[static_cast<std::size_t>(subMesh)], GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(gpu.firsts[static_cast<std::size_t>(subMesh)]) *
-                                                 sizeof(GLuint)));
+// The largest factor by which the matrix stretches a length.
+float LargestScale(const Matrix4x4& m) {
+    float largest = 0.0f;
+    for (int col = 0; col < 3; ++col)
+        largest = std::max(largest, std::sqrt(m(0, col) * m(0, col) + m(1, col) * m(1, col) + m(2, col) * m(2, col)));
+    return largest;
+}
+
+// The coarser level stands in where its error spans under this many pixels.
+constexpr float kLodPixels = 1.0f;
+
+// Draws the sub-mesh at its coarsest level that strays from the full one by
+// under kLodPixels; returns the triangles drawn.
+int DrawSubMesh(const GpuMesh& gpu, int subMesh, const Matrix4x4& matrix, float pixelsPerUnit) {
+    const std::size_t i = static_cast<std::size_t>(subMesh);
+    GLsizei first = gpu.firsts[i], count = gpu.counts[i];
+    if (pixelsPerUnit > 0.0f && i < gpu.lods.size()) {
+        const float pixelsPerMeshUnit = LargestScale(matrix) * pixelsPerUnit;
+        for (const GpuMesh::Lod& lod : gpu.lods[i])
+            if (lod.count > 0 && lod.error * pixelsPerMeshUnit < kLodPixels) {
+                first = lod.first;
+                count = lod.count;
+            }
+    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
+    return count / 3;
 }
 
 // The mesh's upload, made or renewed when the mesh changed; nullptr when the
@@ -760,10 +807,10 @@ void SetCameraValues(Program& p, const CameraValues& c, const ShadowTarget& shad
 
 }  // namespace
 
-void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
-                    const MaterialPropertyBlock& properties) {
+int GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
+                   const MaterialPropertyBlock& properties, float pixelsPerUnit) {
     const GpuMesh* gpu = Uploaded(mesh, subMesh);
-    if (!gpu) return;
+    if (!gpu) return 0;
     Device& d = D();
     const ShaderPropertySet& block = properties.values();
     const ShaderPropertySet& own = material.values();
@@ -785,7 +832,7 @@ void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, cons
              : (d.camera.features & kFog)) |
         (texture ? kTextured : 0u);
     Program* program = ProgramFor(features);
-    if (!program) return;
+    if (!program) return 0;
     Bindings& bound = d.bound;
     if (program->id != bound.program) {
         bound.program = program->id;
@@ -835,7 +882,7 @@ void GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, cons
         bound.vao = gpu->vao;
         glBindVertexArray(gpu->vao);
     }
-    DrawSubMesh(*gpu, subMesh);
+    return DrawSubMesh(*gpu, subMesh, matrix, pixelsPerUnit);
 }
 
 void GlDevice::ResumeDraws() { D().bound = Bindings(); }

@@ -64,8 +64,12 @@ public:
     /// that differs from the draw before; a pass that changed GL state in
     /// between (bindings, blending, depth writes, front faces, the program)
     /// calls ResumeDraws before the next draw.
-    static void Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
-                     const MaterialPropertyBlock& properties);
+    /// `pixelsPerUnit`: how many pixels a unit of the world spans where the
+    /// mesh comes nearest the camera; a dense mesh that covers few pixels is
+    /// drawn with a coarser level that differs from it by under a pixel
+    /// (0: always in full). Returns the triangles drawn.
+    static int Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const Material& material,
+                    const MaterialPropertyBlock& properties, float pixelsPerUnit = 0.0f);
     static void ResumeDraws();
     /// Restores the state FrameRenderer documents and drops uploads of
     /// destroyed assets.
