@@ -70,6 +70,13 @@ struct ObjectTag {
 
 enum class Placement : std::uint8_t { None, OwnObject, BodyChild };
 
+/// One accepted ray hit before it becomes a RaycastHit.
+struct RayHitRecord {
+    ColliderRecord* collider = nullptr;
+    float fraction = 0.0f;
+    btVector3 normal{0, 0, 0};
+};
+
 struct ColliderRecord {
     Collider* collider = nullptr;
     InstanceID id = 0;
