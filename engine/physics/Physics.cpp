@@ -92,13 +92,11 @@ RaycastHit MakeHit(const ColliderRecord& c, Vector3 point, Vector3 normal, float
 // Every accepted ray hit, or only the nearest.
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
-    struct Hit {
-        ColliderRecord* collider;
-        float fraction;
-        btVector3 normal;
-    };
+    using Hit = detail::RayHitRecord;
 
-    RayCallback(const PhysicsWorld& physics, QueryFilter filter, bool all) : _filter(filter), _all(all) {
+    // With `all`, every hit goes to it (cleared first); else only the nearest is kept.
+    RayCallback(const PhysicsWorld& physics, QueryFilter filter, std::vector<Hit>* all) : _filter(filter), _all(all) {
+        if (_all) _all->clear();
         if (!physics.settings().queriesHitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
@@ -116,7 +114,7 @@ public:
         const btVector3 normal =
             normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (_all) {
-            hits.push_back({c, r.m_hitFraction, normal});
+            _all->push_back({c, r.m_hitFraction, normal});
             return m_closestHitFraction;  // keep looking
         }
         if (!hasNearest || r.m_hitFraction < nearest.fraction) nearest = {c, r.m_hitFraction, normal};
@@ -126,8 +124,7 @@ public:
         return m_closestHitFraction;
     }
 
-    std::vector<Hit> hits;  // every hit (all)
-    Hit nearest{};          // the nearest hit (not all): no list to allocate
+    Hit nearest{};  // the nearest hit (not all): no list to allocate
     bool hasNearest = false;
     btVector3 from{0, 0, 0};
 
@@ -149,7 +146,7 @@ private:
     }
 
     QueryFilter _filter;
-    bool _all;
+    std::vector<Hit>* _all;
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
@@ -261,7 +258,7 @@ bool NearestRayHit(Vector3 origin, Vector3 direction, float maxDistance, int lay
     if (!ValidRay(origin, direction, maxDistance, outUnit, outLength)) return false;
     btDiscreteDynamicsWorld* world = QueryWorld(physics);
     if (!world || outLength == 0.0f) return false;
-    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), false);
+    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), nullptr);
     callback.from = ToBt(origin);
     const btVector3 from = callback.from, to = ToBt(origin + outUnit * outLength);
     LibraryQuery(physics, [&] { world->rayTest(from, to, callback); });
@@ -296,29 +293,39 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> result;
+    RaycastAll(origin, direction, result, maxDistance, layerMask, triggers);
+    return result;
+}
+
+int Physics::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& outHits, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers) {
+    outHits.clear();
     PhysicsWorld& physics = PhysicsWorld::Get();
     CountQuery(physics);
-    std::vector<RaycastHit> result;
     Vector3 unit;
     float length;
-    if (!ValidRay(origin, direction, maxDistance, unit, length)) return result;
+    if (!ValidRay(origin, direction, maxDistance, unit, length)) return 0;
     btDiscreteDynamicsWorld* world = QueryWorld(physics);
-    if (!world || length == 0.0f) return result;
-    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), true);
+    if (!world || length == 0.0f) return 0;
+    std::vector<RayCallback::Hit>& hits = physics.rayHits();
+    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), &hits);
     callback.from = ToBt(origin);
-    LibraryQuery(physics, [&] { world->rayTest(ToBt(origin), ToBt(origin + unit * length), callback); });
+    const btVector3 from = callback.from, to = ToBt(origin + unit * length);
+    LibraryQuery(physics, [&] { world->rayTest(from, to, callback); });
     // The nearest hit of each collider; ties keep creation order.
-    std::sort(callback.hits.begin(), callback.hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->seq < b.collider->seq;
     });
-    std::vector<const ColliderRecord*> seen;
-    for (const RayCallback::Hit& h : callback.hits) {
-        if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) continue;
-        seen.push_back(h.collider);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const RayCallback::Hit& h = hits[i];
+        const auto earlier = hits.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::find_if(hits.begin(), earlier, [&h](const RayCallback::Hit& e) { return e.collider == h.collider; }) != earlier)
+            continue;
         const float distance = h.fraction * length;
-        result.push_back(MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance));
+        outHits.push_back(MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance));
     }
-    return result;
+    return static_cast<int>(outHits.size());
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& outHit, float maxDistance, int layerMask,

@@ -97,6 +97,12 @@ public:
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                               int layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The same hits into the caller's list (cleared first; its room is
+    /// kept, so a list reused every step allocates nothing); their count.
+    static int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& outHits,
+                          float maxDistance = Mathf::Infinity,
+                          int layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// A ball of `radius` swept along the ray: the first collider it would
     /// touch. outHit.distance is how far the ball travels; colliders the
     /// ball overlaps at the start are not reported.

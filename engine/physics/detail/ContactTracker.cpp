@@ -27,17 +27,14 @@ constexpr std::uint32_t kNoSlot = ~0u;
 
 // The one collider an object's every point resolves to, or nullptr when
 // that depends on the point.
-ColliderRecord* SoleCollider(const ObjectTag* tag) {
-    if (tag->collider) return tag->collider;
-    const BodyRecord* body = tag->body;
-    return body && body->children.size() == 1 ? body->children[0] : nullptr;
-}
+ColliderRecord* SoleCollider(const ObjectTag* tag) { return tag->collider ? tag->collider : tag->sole; }
 
 }  // namespace
 
 ColliderRecord* ResolveCollider(const ObjectTag* tag, int part, int index) {
     if (!tag) return nullptr;
     if (tag->collider) return tag->collider;
+    if (tag->sole) return tag->sole;
     const BodyRecord* body = tag->body;
     if (!body || body->children.empty()) return nullptr;
     if (body->children.size() == 1) return body->children[0];

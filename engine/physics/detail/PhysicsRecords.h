@@ -59,6 +59,7 @@ struct SurfaceValues {
 struct ObjectTag {
     BodyRecord* body = nullptr;          // the body it is or follows
     ColliderRecord* collider = nullptr;  // set for a collider's own object (static or trigger)
+    ColliderRecord* sole = nullptr;      // a body's only collider: every contact and hit is its
     int layer = 0;
     std::uint32_t queryLayers = 0;  // layers of the colliders it holds
     bool trigger = false;
@@ -68,6 +69,13 @@ struct ObjectTag {
 };
 
 enum class Placement : std::uint8_t { None, OwnObject, BodyChild };
+
+/// One accepted ray hit before it becomes a RaycastHit.
+struct RayHitRecord {
+    ColliderRecord* collider = nullptr;
+    float fraction = 0.0f;
+    btVector3 normal{0, 0, 0};
+};
 
 struct ColliderRecord {
     Collider* collider = nullptr;

@@ -248,6 +248,7 @@ void PhysicsWorld::Reset() {
         b->rb.reset();
         b->compound.reset();
         b->children.clear();
+        b->tag.sole = nullptr;
         b->active = false;
         b->dirty = true;
         b->simulatedBefore = false;
@@ -555,6 +556,7 @@ void PhysicsWorld::LeaveBody(ColliderRecord& c) {
     if (b->compound && c.childIndex >= 0 && c.childIndex < b->compound->getNumChildShapes())
         b->compound->getChildList()[c.childIndex].m_childShape = &EmptyShape();
     std::erase(b->children, &c);
+    b->tag.sole = b->children.size() == 1 ? b->children[0] : nullptr;
     c.childIndex = -1;
 }
 
@@ -674,6 +676,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
     b.tag.trigger = false;
     b.tag.collides = r._detectCollisions;
     b.tag.surface = b.children.empty() ? SurfaceValues() : b.children[0]->tag.surface;
+    b.tag.sole = b.children.size() == 1 ? b.children[0] : nullptr;
     ApplyBodyMode(b);
 
     b.rb->setCenterOfMassTransform(ToBt(p, q) * b.frame);

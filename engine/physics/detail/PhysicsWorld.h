@@ -96,6 +96,9 @@ public:
     const std::vector<std::unique_ptr<JointRecord>>& joints() const { return _joints; }
     const std::vector<std::unique_ptr<ColliderRecord>>& colliders() const { return _colliders; }
 
+    /// Room for the hits of a many-hit ray query, kept between queries.
+    std::vector<RayHitRecord>& rayHits() { return _rayHits; }
+
     const PhysicsStats& stats() const { return _stats; }
     PhysicsStats& mutableStats() { return _stats; }
     void ResetStats() { _stats = PhysicsStats(); }
@@ -174,6 +177,7 @@ private:
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
     std::unique_ptr<ContactDispatchBuffers> _dispatchBuffers;  // made at the first dispatch
+    std::vector<RayHitRecord> _rayHits;
     PhysicsStats _stats;
 };
 

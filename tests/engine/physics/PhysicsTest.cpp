@@ -139,6 +139,15 @@ TEST(PhysicsTest, LayerMaskFiltersQueries) {
     EXPECT_EQ(all[0].collider->gameObject().name(), "Near");
     EXPECT_EQ(all[1].collider->gameObject().name(), "Middle");
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward(), 100.0f, Physics::kAllLayers).size(), 3u);
+    // Into a list kept between queries: each query replaces what it held.
+    std::vector<RaycastHit> kept;
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward(), kept, 100.0f, Physics::kAllLayers), 3);
+    EXPECT_EQ(kept[2].collider->gameObject().name(), "Far");
+    ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward(), kept, 100.0f, 1 << 9), 1);
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].collider->gameObject().name(), "Middle");
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::zero(), kept), 0);
+    EXPECT_TRUE(kept.empty());
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 6}, 4.0f, 1 << 8).size(), 1u);
 }
 
