@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/anim/detail/AnimRegistration.h"
 #include "engine/resources/FileText.h"
 #include "engine/anim/detail/PoseBindings.h"
 
@@ -107,11 +108,6 @@ std::unique_ptr<Object> LoadClipResource(const Resources::LoadRequest& request) 
     }
     return AnimationClip::FromJsonText(text, "Resources/" + request.resourcePath + ".anim.json");
 }
-
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".anim.json", AnimationClip::StaticType(), &LoadClipResource);
-    return true;
-}();
 
 }  // namespace
 
@@ -226,5 +222,7 @@ void AnimationClip::SampleAnimation(GameObject& root, float time) const {
     bindings.EndLayer(1.0f);
     bindings.ApplyPose();
 }
+
+void detail::RegisterAnimationClip() { Resources::RegisterLoader(".anim.json", AnimationClip::StaticType(), &LoadClipResource); }
 
 }  // namespace kiln

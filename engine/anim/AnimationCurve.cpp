@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationCurve.h"
 
+#include "engine/anim/detail/AnimRegistration.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/runtime/Debug.h"
@@ -11,9 +12,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kWrapModeRegistered = RegisterEnum<WrapMode>(
-    "WrapMode", {{"Default", 0}, {"Once", 1}, {"Clamp", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
 
 bool ReadTangent(const Json& j, float& out, std::string& error) {
     if (j.is_number()) {
@@ -247,5 +245,10 @@ bool FieldCodec<AnimationCurve, void>::Read(const Json& j, AnimationCurve& out, 
 }
 
 Json FieldCodec<AnimationCurve, void>::Write(const AnimationCurve& value, FieldWriteContext&) { return value.ToJson(); }
+
+void detail::RegisterAnimationCurve() {
+    RegisterEnum<WrapMode>("WrapMode",
+                           {{"Default", 0}, {"Once", 1}, {"Clamp", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
+}
 
 }  // namespace kiln

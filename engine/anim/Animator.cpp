@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/StateMachineBehaviour.h"
+#include "engine/anim/detail/AnimRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -25,15 +26,11 @@ using ParamType = AnimatorControllerParameterType;
 
 constexpr unsigned Bit(ParamType type) { return 1u << static_cast<unsigned>(type); }
 
-const bool kUpdateModeRegistered =
-    RegisterEnum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", 0}, {"AnimatePhysics", 1}, {"UnscaledTime", 2}});
-
 // Enabled animators in the order they were enabled.
 std::vector<Ref<Animator>>& Enabled() {
     static ContextSlot<std::vector<Ref<Animator>>> list;
     return list.Get();
 }
-
 
 std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -609,6 +606,10 @@ void Animator::RunCalls(std::vector<PendingCall>& calls) {
             });
         }
     }
+}
+
+void detail::RegisterAnimator() {
+    RegisterEnum<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", 0}, {"AnimatePhysics", 1}, {"UnscaledTime", 2}});
 }
 
 }  // namespace kiln

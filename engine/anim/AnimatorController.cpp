@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/detail/AnimRegistration.h"
 #include "engine/resources/FileText.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -99,11 +100,6 @@ std::unique_ptr<Object> LoadControllerResource(const Resources::LoadRequest& req
     }
     return AnimatorController::FromJsonText(text, "Resources/" + request.resourcePath + ".controller.json");
 }
-
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".controller.json", AnimatorController::StaticType(), &LoadControllerResource);
-    return true;
-}();
 
 }  // namespace
 
@@ -370,6 +366,10 @@ int AnimatorController::FindState(int layer, int hash) const {
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].nameHash == hash || states[i].fullPathHash == hash) return static_cast<int>(i);
     return -1;
+}
+
+void detail::RegisterAnimatorController() {
+    Resources::RegisterLoader(".controller.json", AnimatorController::StaticType(), &LoadControllerResource);
 }
 
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/detail/AudioRegistration.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/resources/FileText.h"
@@ -18,9 +19,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kLoadTypeRegistered = RegisterEnum<AudioClipLoadType>(
-    "AudioClipLoadType", {{"DecompressOnLoad", 0}, {"CompressedInMemory", 1}, {"Streaming", 2}});
 
 bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -68,11 +66,6 @@ std::unique_ptr<Object> LoadWavResource(const Resources::LoadRequest& request) {
     }
     return AudioClip::FromWavBytes(bytes, "Resources/" + request.resourcePath + ".wav");
 }
-
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".wav", AudioClip::StaticType(), &LoadWavResource);
-    return true;
-}();
 
 }  // namespace
 
@@ -161,12 +154,12 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     return true;
 }
 
-}  // namespace kiln
+void detail::RegisterAudioClip() {
+    RegisterEnum<AudioClipLoadType>("AudioClipLoadType", {{"DecompressOnLoad", 0}, {"CompressedInMemory", 1}, {"Streaming", 2}});
+    Resources::RegisterLoader(".wav", AudioClip::StaticType(), &LoadWavResource);
+    MemoryStats::RegisterSizeFunction(AudioClip::StaticType(), [](const Object& object) {
+        return static_cast<std::int64_t>(static_cast<const AudioClip&>(object).data().size() * sizeof(float));
+    });
+}
 
-namespace kiln {
-namespace {
-const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(AudioClip::StaticType(), [](const Object& object) {
-    return static_cast<std::int64_t>(static_cast<const AudioClip&>(object).data().size() * sizeof(float));
-});
-}  // namespace
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/audio/detail/AudioRegistration.h"
 #include "engine/resources/FileText.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/detail/ObjectStore.h"
@@ -45,13 +46,6 @@ Object* MixerOfGroup(const Object& sub, std::string& outName) {
     outName = root == &group ? group.path() : group.path().substr(root->path().size() + 1);
     return mixer;
 }
-
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".mixer.json", AudioMixer::StaticType(), &LoadMixerResource);
-    Resources::RegisterSubAssetFinder(AudioMixer::StaticType(),
-                                      {&AudioMixerGroup::StaticType(), &FindGroupForReference, &MixerOfGroup});
-    return true;
-}();
 
 }  // namespace
 
@@ -236,5 +230,11 @@ std::vector<AudioMixerGroup*> AudioMixer::groups() const {
 }
 
 AudioMixerGroup* AudioMixer::masterGroup() const { return _groups.empty() ? nullptr : _groups.front().get(); }
+
+void detail::RegisterAudioMixer() {
+    Resources::RegisterLoader(".mixer.json", AudioMixer::StaticType(), &LoadMixerResource);
+    Resources::RegisterSubAssetFinder(AudioMixer::StaticType(),
+                                      {&AudioMixerGroup::StaticType(), &FindGroupForReference, &MixerOfGroup});
+}
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioMixerOutput.h"
+#include "engine/audio/detail/AudioRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -17,9 +18,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kRolloffRegistered =
-    RegisterEnum<AudioRolloffMode>("AudioRolloffMode", {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}});
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -171,5 +169,9 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
+
+void detail::RegisterAudioSource() {
+    RegisterEnum<AudioRolloffMode>("AudioRolloffMode", {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}});
+}
 
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #include "engine/core/FieldCodec.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/runtime/Debug.h"
 
 #include <algorithm>
@@ -75,7 +76,9 @@ AssetReferenceWriter gAssetReferenceWriter = nullptr;
 }  // namespace
 }  // namespace detail
 
+// The asset hooks are set by the resources module's registration.
 Json AssetFileWriteContext::WriteReference(const Object* target) {
+    detail::RegisterEngine();
     if (target && detail::gAssetReferenceWriter) {
         Json reference = detail::gAssetReferenceWriter(*target);
         if (!reference.is_null()) return reference;
@@ -88,6 +91,7 @@ namespace detail {
 void SetAssetLoader(AssetLoader loader) { gAssetLoader = loader; }
 
 Object* LoadAssetForReference(const std::string& path, const TypeInfo* expected) {
+    RegisterEngine();
     return gAssetLoader ? gAssetLoader(path, expected) : nullptr;
 }
 
@@ -95,6 +99,7 @@ void SetSubAssetLoader(SubAssetLoader loader) { gSubAssetLoader = loader; }
 
 Object* LoadSubAssetForReference(const std::string& path, const std::string& subName, const TypeInfo* expected,
                                  std::string& error) {
+    RegisterEngine();
     if (!gSubAssetLoader) {
         error = "asset '" + path + "' not found";
         return nullptr;
@@ -255,11 +260,13 @@ bool EnumInfo::ValueOf(std::string_view memberName, std::int64_t& outValue, bool
 
 namespace EnumRegistry {
 const EnumInfo* Find(std::type_index type) {
+    detail::RegisterEngine();
     auto& t = detail::Enums();
     auto it = t.byType.find(type);
     return it == t.byType.end() ? nullptr : it->second;
 }
 const EnumInfo* Find(std::string_view name) {
+    detail::RegisterEngine();
     auto& t = detail::Enums();
     auto it = t.byName.find(name);
     return it == t.byName.end() ? nullptr : it->second;
@@ -277,6 +284,7 @@ const EnumInfo& Add(std::type_index type, EnumInfo info) {
 
 namespace RecordRegistry {
 const RecordInfo* Find(std::type_index type) {
+    detail::RegisterEngine();
     auto& t = detail::Records();
     auto it = t.byType.find(type);
     return it == t.byType.end() ? nullptr : it->second;

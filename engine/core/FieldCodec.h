@@ -475,9 +475,12 @@ private:
     RecordInfo& _info;
 };
 
+/// A second registration of the same record changes nothing.
 template <class R, class F>
 bool RegisterRecord(std::string name, F&& describe) {
-    RecordBuilder<R> builder(RecordRegistry::Add(typeid(R), std::move(name)));
+    RecordInfo& info = RecordRegistry::Add(typeid(R), std::move(name));
+    if (!info.fields.empty()) return true;
+    RecordBuilder<R> builder(info);
     describe(builder);
     return true;
 }

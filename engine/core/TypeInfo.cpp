@@ -1,5 +1,6 @@
 #include "engine/core/TypeInfo.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/core/Object.h"
 #include "engine/runtime/Debug.h"
 
@@ -61,18 +62,22 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
     return nullptr;
 }
 
+// Lookups see every engine type, however few engine files a program links.
 namespace TypeRegistry {
 const TypeInfo* Find(std::string_view name) {
+    detail::RegisterEngine();
     Registry& r = TheRegistry();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second;
 }
 const TypeInfo* Find(std::type_index cppType) {
+    detail::RegisterEngine();
     Registry& r = TheRegistry();
     auto it = r.byCppType.find(cppType);
     return it == r.byCppType.end() ? nullptr : it->second;
 }
 std::vector<const TypeInfo*> All() {
+    detail::RegisterEngine();
     std::vector<const TypeInfo*> result;
     for (const TypeInfo& t : TheRegistry().types) result.push_back(&t);
     return result;

@@ -2,14 +2,9 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/detail/NavRegistration.h"
 
 namespace kiln {
-
-namespace {
-const bool kBoxRegistered = RegisterRecord<NavMeshBox>("NavMeshBox", [](auto& r) {
-    r.Field("center", &NavMeshBox::center).Field("size", &NavMeshBox::size);
-});
-}  // namespace
 
 void NavMeshSourceGeometry::Reflect(TypeBuilder<NavMeshSourceGeometry>& type) {
     type.Field("boxes", &NavMeshSourceGeometry::_boxes)
@@ -38,6 +33,11 @@ void NavMeshSourceGeometry::AppendSources(std::vector<NavMeshBuildSource>& outSo
         outSources.push_back(NavMeshSourceRegistry::MakeBox(localToWorld, box.center, box.size, _area));
     if (!_triangles.empty() || !_vertices.empty())
         outSources.push_back(NavMeshSourceRegistry::MakeMesh(localToWorld, _vertices, _triangles, _area));
+}
+
+void detail::RegisterNavMeshSourceGeometry() {
+    RegisterRecord<NavMeshBox>("NavMeshBox",
+                               [](auto& r) { r.Field("center", &NavMeshBox::center).Field("size", &NavMeshBox::size); });
 }
 
 }  // namespace kiln

@@ -5,6 +5,7 @@
 #include "engine/nav/OffMeshLink.h"
 #include "engine/nav/detail/NavBuildGeometry.h"
 #include "engine/nav/detail/NavMeshData.h"
+#include "engine/nav/detail/NavRegistration.h"
 #include "engine/nav/detail/NavWorld.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/FindObjects.h"
@@ -18,8 +19,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kCollectObjectsRegistered = RegisterEnum<CollectObjects>("CollectObjects", {{"All", 0}, {"Children", 1}});
 
 std::string Quoted(const Object& object) { return "'" + object.name() + "'"; }
 
@@ -143,5 +142,7 @@ bool NavMeshSurface::BuildNavMesh() {
     world.Install(GetInstanceID(), std::move(data));
     return built;
 }
+
+void detail::RegisterNavMeshSurface() { RegisterEnum<CollectObjects>("CollectObjects", {{"All", 0}, {"Children", 1}}); }
 
 }  // namespace kiln

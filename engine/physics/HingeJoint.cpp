@@ -3,28 +3,13 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/physics/detail/PhysicsRecords.h"
+#include "engine/physics/detail/PhysicsRegistration.h"
 
 #include <algorithm>
 
 namespace kiln {
 
 namespace {
-
-const bool kRecordsRegistered = [] {
-    RegisterRecord<JointMotor>("JointMotor", [](auto& r) {
-        r.Field("targetVelocity", &JointMotor::targetVelocity)
-            .Field("force", &JointMotor::force)
-            .Field("freeSpin", &JointMotor::freeSpin);
-    });
-    RegisterRecord<JointLimits>("JointLimits",
-                                [](auto& r) { r.Field("min", &JointLimits::min).Field("max", &JointLimits::max); });
-    RegisterRecord<JointSpring>("JointSpring", [](auto& r) {
-        r.Field("spring", &JointSpring::spring)
-            .Field("damper", &JointSpring::damper)
-            .Field("targetPosition", &JointSpring::targetPosition);
-    });
-    return true;
-}();
 
 // The hinge turns about the z axis of its frames.
 btVector3 WorldAxis(const btHingeConstraint& h) {
@@ -118,6 +103,21 @@ float HingeJoint::angle() const {
 float HingeJoint::velocity() const {
     auto* h = static_cast<btHingeConstraint*>(constraint());
     return h ? RelativeSpin(*h) * Mathf::Rad2Deg : 0.0f;
+}
+
+void detail::RegisterHingeJoint() {
+    RegisterRecord<JointMotor>("JointMotor", [](auto& r) {
+        r.Field("targetVelocity", &JointMotor::targetVelocity)
+            .Field("force", &JointMotor::force)
+            .Field("freeSpin", &JointMotor::freeSpin);
+    });
+    RegisterRecord<JointLimits>("JointLimits",
+                                [](auto& r) { r.Field("min", &JointLimits::min).Field("max", &JointLimits::max); });
+    RegisterRecord<JointSpring>("JointSpring", [](auto& r) {
+        r.Field("spring", &JointSpring::spring)
+            .Field("damper", &JointSpring::damper)
+            .Field("targetPosition", &JointSpring::targetPosition);
+    });
 }
 
 }  // namespace kiln

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicMaterial.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/physics/detail/PhysicsRegistration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kCombineRegistered = RegisterEnum<PhysicMaterialCombine>(
-    "PhysicMaterialCombine", {{"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3}});
 
 float ClampOr(float value, float low, float high, float fallback) {
     if (std::isnan(value)) return fallback;
@@ -54,6 +52,11 @@ float PhysicMaterial::Combine(float a, PhysicMaterialCombine modeA, float b, Phy
             return std::max(a, b);
     }
     return 0.5f * (a + b);
+}
+
+void detail::RegisterPhysicMaterial() {
+    RegisterEnum<PhysicMaterialCombine>("PhysicMaterialCombine",
+                                        {{"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3}});
 }
 
 }  // namespace kiln

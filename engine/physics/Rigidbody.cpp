@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsRegistration.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
@@ -18,24 +19,6 @@ using detail::FromBt;
 using detail::PhysicsWorld;
 using detail::ToBt;
 using Change = PhysicsWorld::BodyChange;
-
-const bool kEnumsRegistered = [] {
-    RegisterEnum<ForceMode>("ForceMode", {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
-    RegisterEnum<RigidbodyConstraints>("RigidbodyConstraints",
-                                       {{"None", 0},
-                                        {"FreezePositionX", 2},
-                                        {"FreezePositionY", 4},
-                                        {"FreezePositionZ", 8},
-                                        {"FreezeRotationX", 16},
-                                        {"FreezeRotationY", 32},
-                                        {"FreezeRotationZ", 64},
-                                        {"FreezePosition", 14},
-                                        {"FreezeRotation", 112},
-                                        {"FreezeAll", 126}},
-                                       true);
-    return true;
-}();
-
 
 }  // namespace
 
@@ -311,6 +294,22 @@ bool Rigidbody::IsSleeping() const {
     auto& self = const_cast<Rigidbody&>(*this);
     if (btRigidBody* rb = PhysicsWorld::Get().Simulated(self)) return rb->getActivationState() == ISLAND_SLEEPING;
     return _sleepRequested;
+}
+
+void detail::RegisterRigidbody() {
+    RegisterEnum<ForceMode>("ForceMode", {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
+    RegisterEnum<RigidbodyConstraints>("RigidbodyConstraints",
+                                       {{"None", 0},
+                                        {"FreezePositionX", 2},
+                                        {"FreezePositionY", 4},
+                                        {"FreezePositionZ", 8},
+                                        {"FreezeRotationX", 16},
+                                        {"FreezeRotationY", 32},
+                                        {"FreezeRotationZ", 64},
+                                        {"FreezePosition", 14},
+                                        {"FreezeRotation", 112},
+                                        {"FreezeAll", 126}},
+                                       true);
 }
 
 }  // namespace kiln

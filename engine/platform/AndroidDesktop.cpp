@@ -4,6 +4,7 @@
 #include "engine/platform/AndroidJavaObject.h"
 #include "engine/platform/detail/LaterCalls.h"
 #include "engine/core/Messages.h"
+#include "engine/platform/detail/PlatformRegistration.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineContext.h"
 #include "engine/platform/detail/PlatformFrame.h"
@@ -147,11 +148,12 @@ std::string PermissionAnswer(const PermissionRequest& request) {
 }
 
 void RegisterCompanionPermissions() {
-    AndroidJavaObject::RegisterMethod(kCompanionClass, "CheckPermission", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
-        const std::string* permission = args.size() == 1 ? args[0].As<std::string>() : nullptr;
-        if (!permission) return WrongArguments("CheckPermission(String)");
-        return AndroidCallResult::Value(IsGranted(*permission) ? 0 : -1);
-    });
+    AndroidJavaObject::RegisterMethod(kCompanionClass, "CheckPermission",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+                                          const std::string* permission = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+                                          if (!permission) return WrongArguments("CheckPermission(String)");
+                                          return AndroidCallResult::Value(IsGranted(*permission) ? 0 : -1);
+                                      });
     AndroidJavaObject::RegisterMethod(
         kCompanionClass, "CheckRequestPermissions", [](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
             const std::int32_t* requestId = args.size() == 2 ? args[0].As<std::int32_t>() : nullptr;
@@ -168,14 +170,16 @@ void RegisterCompanionPermissions() {
 }
 
 void RegisterCompanionSettings() {
-    for (const char* method : {"RequestSettingsApp", "RequestSettingsApp_ApplicationDetails", "RequestSettingsApp_AppNotification"}) {
-        AndroidJavaObject::RegisterMethod(kCompanionClass, method, [method](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
-            const std::string* argument = args.size() == 1 ? args[0].As<std::string>() : nullptr;
-            if (!argument) return WrongArguments(method);
-            S().settingsRequests.push_back(SettingsRequest{method, *argument});
-            SendCompanionAnswer("OnRequestSettingsAppResult", S().settingsAnswer);
-            return AndroidCallResult::Value(AndroidValue());
-        });
+    for (const char* method :
+         {"RequestSettingsApp", "RequestSettingsApp_ApplicationDetails", "RequestSettingsApp_AppNotification"}) {
+        AndroidJavaObject::RegisterMethod(
+            kCompanionClass, method, [method](const AndroidJavaObject&, const std::vector<AndroidValue>& args) {
+                const std::string* argument = args.size() == 1 ? args[0].As<std::string>() : nullptr;
+                if (!argument) return WrongArguments(method);
+                S().settingsRequests.push_back(SettingsRequest{method, *argument});
+                SendCompanionAnswer("OnRequestSettingsAppResult", S().settingsAnswer);
+                return AndroidCallResult::Value(AndroidValue());
+            });
     }
 }
 
@@ -184,23 +188,17 @@ void RegisterCompanion() {
         if (args.size() != 1 || !IsObjectOf(args[0], kActivityClass)) return WrongArguments("Create(Activity)");
         return AndroidCallResult::Value(AndroidJavaObject::Make(kCompanionClass));
     });
-    AndroidJavaObject::RegisterMethod(kCompanionClass, "GetIntentDataString", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
-        return AndroidCallResult::Value(S().intentData ? AndroidValue(*S().intentData) : AndroidValue());
-    });
-    AndroidJavaObject::RegisterMethod(kCompanionClass, "AreNotificationsEnabled", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
-        return AndroidCallResult::Value(S().notificationsEnabled);
-    });
+    AndroidJavaObject::RegisterMethod(
+        kCompanionClass, "GetIntentDataString", [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+            return AndroidCallResult::Value(S().intentData ? AndroidValue(*S().intentData) : AndroidValue());
+        });
+    AndroidJavaObject::RegisterMethod(kCompanionClass, "AreNotificationsEnabled",
+                                      [](const AndroidJavaObject&, const std::vector<AndroidValue>&) {
+                                          return AndroidCallResult::Value(S().notificationsEnabled);
+                                      });
     RegisterCompanionPermissions();
     RegisterCompanionSettings();
 }
-
-const bool kRegistered = [] {
-    RegisterActivity();
-    RegisterIdentity();
-    RegisterPermissions();
-    RegisterCompanion();
-    return true;
-}();
 
 }  // namespace
 
@@ -231,7 +229,14 @@ void Reset() {
 
 }  // namespace kiln::AndroidDesktop
 
-// Run by the engine's frame list (engine/FrameOrder.cpp).
 namespace kiln::detail {
+// Run by the engine's frame list (engine/FrameOrder.cpp).
 void RunAndroidAnswers() { AndroidDesktop::Answers().RunDue(); }
+
+void RegisterAndroidDesktop() {
+    AndroidDesktop::RegisterActivity();
+    AndroidDesktop::RegisterIdentity();
+    AndroidDesktop::RegisterPermissions();
+    AndroidDesktop::RegisterCompanion();
+}
 }  // namespace kiln::detail

@@ -1,6 +1,7 @@
 #include "engine/platform/SystemInfo.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/platform/detail/PlatformRegistration.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Engine.h"
@@ -22,16 +23,6 @@
 namespace kiln::SystemInfo {
 
 namespace {
-
-const bool kEnumsRegistered = [] {
-    RegisterEnum<DeviceType>("DeviceType", {{"Unknown", 0}, {"Handheld", 1}, {"Console", 2}, {"Desktop", 3}});
-    RegisterEnum<OperatingSystemFamily>("OperatingSystemFamily", {{"Other", 0}, {"MacOSX", 1}, {"Windows", 2}, {"Linux", 3}});
-    RegisterEnum<NPOTSupport>("NPOTSupport", {{"None", 0}, {"Restricted", 1}, {"Full", 2}});
-    RegisterEnum<GraphicsDeviceType>("GraphicsDeviceType", {{"Null", 0}, {"OpenGLCore", 1}, {"OpenGLES3", 2}, {"Vulkan", 3}});
-    RegisterEnum<BatteryStatus>("BatteryStatus",
-                                {{"Unknown", 0}, {"Charging", 1}, {"Discharging", 2}, {"NotCharging", 3}, {"Full", 4}});
-    return true;
-}();
 
 std::string Trim(std::string text) {
     const auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -259,3 +250,14 @@ std::string NameOf(GraphicsDeviceType value) { return RegisteredName(value); }
 std::string NameOf(BatteryStatus value) { return RegisteredName(value); }
 
 }  // namespace kiln::SystemInfo
+
+namespace kiln::detail {
+void RegisterSystemInfo() {
+    RegisterEnum<DeviceType>("DeviceType", {{"Unknown", 0}, {"Handheld", 1}, {"Console", 2}, {"Desktop", 3}});
+    RegisterEnum<OperatingSystemFamily>("OperatingSystemFamily", {{"Other", 0}, {"MacOSX", 1}, {"Windows", 2}, {"Linux", 3}});
+    RegisterEnum<NPOTSupport>("NPOTSupport", {{"None", 0}, {"Restricted", 1}, {"Full", 2}});
+    RegisterEnum<GraphicsDeviceType>("GraphicsDeviceType", {{"Null", 0}, {"OpenGLCore", 1}, {"OpenGLES3", 2}, {"Vulkan", 3}});
+    RegisterEnum<BatteryStatus>("BatteryStatus",
+                                {{"Unknown", 0}, {"Charging", 1}, {"Discharging", 2}, {"NotCharging", 3}, {"Full", 4}});
+}
+}  // namespace kiln::detail

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/detail/RenderRegistration.h"
 #include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
@@ -19,9 +20,6 @@ constexpr float kMaxFov = 179.0f;
 constexpr float kMinNear = 0.0001f;
 constexpr float kMinFarGap = 0.0001f;
 constexpr float kMinOrthographicSize = 0.0001f;
-
-const bool kClearFlagsRegistered =
-    RegisterEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
 
 ContextSlot<std::vector<Ref<Camera>>> gListed;
 std::vector<Ref<Camera>>& Listed() { return gListed.Get(); }
@@ -193,5 +191,9 @@ Ray Camera::ViewportPointToRay(Vector3 position) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector3 position) const { return ViewportPointToRay(ScreenToViewportPoint(position)); }
+
+void detail::RegisterCamera() {
+    RegisterEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+}
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/detail/DebugShapes.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/EngineContext.h"
@@ -39,13 +40,6 @@ void StartOver(State& s) {
     s.vertexColor = kiln::Color::white();
     s.passColor = kiln::Color::white();
 }
-
-const bool kRegistered = [] {
-    detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
-        if (step == detail::RenderPhaseStep::AfterGizmos) StartOver(S());
-    });
-    return true;
-}();
 
 bool KnownMode(int mode) { return mode == GL::LINES || mode == GL::TRIANGLES || mode == GL::QUADS; }
 
@@ -151,5 +145,11 @@ void GL::LoadOrtho() {
 }
 
 Matrix4x4 GL::modelMatrix() { return S().current.model; }
+
+void detail::RegisterGL() {
+    detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
+        if (step == detail::RenderPhaseStep::AfterGizmos) StartOver(S());
+    });
+}
 
 }  // namespace kiln

@@ -1,6 +1,7 @@
 #include "engine/render/Gizmos.h"
 
 #include "engine/render/detail/DebugShapes.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/math/Mathf.h"
 #include "engine/runtime/EngineContext.h"
@@ -25,13 +26,6 @@ struct State {
 
 ContextSlot<State> gState;
 State& S() { return gState.Get(); }
-
-const bool kRegistered = [] {
-    detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
-        if (step == detail::RenderPhaseStep::BeforeGizmos) S() = State();
-    });
-    return true;
-}();
 
 bool Drawing() { return detail::DebugLines::InGizmoPass(); }
 
@@ -147,6 +141,12 @@ void Gizmos::DrawCube(Vector3 center, Vector3 size) {
         points.insert(points.end(), {at(0), at(1), at(2), at(0), at(2), at(3)});
     }
     Emit(3, std::move(points));
+}
+
+void detail::RegisterGizmos() {
+    detail::DebugLines::AddRenderPhaseListener([](detail::RenderPhaseStep step) {
+        if (step == detail::RenderPhaseStep::BeforeGizmos) S() = State();
+    });
 }
 
 }  // namespace kiln

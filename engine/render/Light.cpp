@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
+#include "engine/render/detail/RenderRegistration.h"
 #include "engine/runtime/EngineContext.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kTypeRegistered = RegisterEnum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
-const bool kShadowsRegistered = RegisterEnum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
 
 ContextSlot<std::vector<Ref<Light>>> gListed;
 std::vector<Ref<Light>>& Listed() { return gListed.Get(); }
@@ -51,6 +49,11 @@ void Light::OnEnable() {
 void Light::OnDisable() {
     const Ref<Light> self(this);
     std::erase_if(Listed(), [&](const Ref<Light>& ref) { return ref.IsSame(self) || !ref; });
+}
+
+void detail::RegisterLight() {
+    RegisterEnum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
+    RegisterEnum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
 }
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
@@ -105,11 +106,6 @@ std::unique_ptr<Object> LoadMaterialResource(const Resources::LoadRequest& reque
     }
     return Material::FromJsonText(text, source);
 }
-
-const bool kRegistered = [] {
-    Resources::RegisterLoader(".mat.json", Material::StaticType(), &LoadMaterialResource);
-    return true;
-}();
 
 }  // namespace
 
@@ -244,15 +240,15 @@ std::unique_ptr<Material> Material::FromJsonText(std::string_view text, const st
     return material;
 }
 
-}  // namespace kiln
+void detail::RegisterMaterial() {
+    Resources::RegisterLoader(".mat.json", Material::StaticType(), &LoadMaterialResource);
+    MemoryStats::RegisterSizeFunction(Material::StaticType(), [](const Object& object) {
+        const auto& material = static_cast<const Material&>(object);
+        const detail::ShaderPropertySet& values = material.values();
+        return static_cast<std::int64_t>(sizeof(Material) + material.shaderName().size() + values.floats.size() * sizeof(float) +
+                                         values.vectors.size() * sizeof(Vector4) +
+                                         values.textures.size() * sizeof(Ref<Texture2D>));
+    });
+}
 
-namespace kiln {
-namespace {
-const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Material::StaticType(), [](const Object& object) {
-    const auto& material = static_cast<const Material&>(object);
-    const detail::ShaderPropertySet& values = material.values();
-    return static_cast<std::int64_t>(sizeof(Material) + material.shaderName().size() + values.floats.size() * sizeof(float) +
-                                     values.vectors.size() * sizeof(Vector4) + values.textures.size() * sizeof(Ref<Texture2D>));
-});
-}  // namespace
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include "engine/render/detail/MeshFileReader.h"
 #include "engine/render/detail/PrimitiveMeshes.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/Ref.h"
 #include "engine/core/detail/ObjectStore.h"
@@ -35,14 +36,6 @@ std::unique_ptr<Object> LoadMeshFile(const Resources::LoadRequest& request, cons
     }
     return json ? Mesh::FromJsonText(text, source) : Mesh::FromObjText(text, source);
 }
-
-const bool kRegistered = [] {
-    Resources::RegisterLoader(".mesh.json", Mesh::StaticType(),
-                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".mesh.json", true); });
-    Resources::RegisterLoader(".obj", Mesh::StaticType(),
-                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".obj", false); });
-    return true;
-}();
 
 const std::vector<Vector3> kNoVectors;
 const std::vector<Vector2> kNoUv;
@@ -330,12 +323,14 @@ std::unique_ptr<Mesh> Mesh::FromObjText(std::string_view text, const std::string
     return detail::ReadMeshObj(text, source);
 }
 
-}  // namespace kiln
+void detail::RegisterMesh() {
+    Resources::RegisterLoader(".mesh.json", Mesh::StaticType(),
+                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".mesh.json", true); });
+    Resources::RegisterLoader(".obj", Mesh::StaticType(),
+                              [](const Resources::LoadRequest& r) { return LoadMeshFile(r, ".obj", false); });
+    MemoryStats::RegisterSizeFunction(Mesh::StaticType(), [](const Object& object) {
+        return static_cast<std::int64_t>(static_cast<const Mesh&>(object).memorySizeBytes());
+    });
+}
 
-namespace kiln {
-namespace {
-const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Mesh::StaticType(), [](const Object& object) {
-    return static_cast<std::int64_t>(static_cast<const Mesh&>(object).memorySizeBytes());
-});
-}  // namespace
 }  // namespace kiln

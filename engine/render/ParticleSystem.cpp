@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/detail/ParticlePass.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -18,40 +19,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kEnumsRegistered = [] {
-    RegisterEnum<ParticleSystemSimulationSpace>("ParticleSystemSimulationSpace", {{"Local", 0}, {"World", 1}});
-    RegisterEnum<ParticleSystemShapeType>("ParticleSystemShapeType",
-                                          {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}, {"Box", 3}});
-    RegisterEnum<ParticleSystemStopBehavior>("ParticleSystemStopBehavior",
-                                             {{"StopEmittingAndClear", 0}, {"StopEmitting", 1}});
-    return true;
-}();
-
-const bool kRecordsRegistered = [] {
-    RegisterRecord<ParticleRange>("ParticleRange", [](auto& r) {
-        r.Field("min", &ParticleRange::min).Field("max", &ParticleRange::max);
-    });
-    RegisterRecord<ParticleColorRange>("ParticleColorRange", [](auto& r) {
-        r.Field("min", &ParticleColorRange::min).Field("max", &ParticleColorRange::max);
-    });
-    RegisterRecord<ParticleBurst>("ParticleBurst", [](auto& r) {
-        r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-    });
-    RegisterRecord<ParticleShape>("ParticleShape", [](auto& r) {
-        r.Field("enabled", &ParticleShape::enabled)
-            .Field("type", &ParticleShape::type)
-            .Field("radius", &ParticleShape::radius)
-            .Field("angle", &ParticleShape::angle)
-            .Field("boxSize", &ParticleShape::boxSize);
-    });
-    RegisterRecord<ParticleColorOverLifetime>("ParticleColorOverLifetime", [](auto& r) {
-        r.Field("enabled", &ParticleColorOverLifetime::enabled)
-            .Field("start", &ParticleColorOverLifetime::start)
-            .Field("end", &ParticleColorOverLifetime::end);
-    });
-    return true;
-}();
 
 ContextSlot<std::vector<Ref<ParticleSystem>>> gListed;
 std::vector<Ref<ParticleSystem>>& Listed() { return gListed.Get(); }
@@ -330,6 +297,30 @@ Color ParticleSystem::CurrentColor(const Particle& particle) const {
     if (!_colorOverLifetime.enabled) return particle.startColor;
     const float age = particle.startLifetime > 0.0f ? 1.0f - particle.remainingLifetime / particle.startLifetime : 1.0f;
     return particle.startColor * Color::Lerp(_colorOverLifetime.start, _colorOverLifetime.end, age);
+}
+
+void detail::RegisterParticleSystem() {
+    RegisterEnum<ParticleSystemSimulationSpace>("ParticleSystemSimulationSpace", {{"Local", 0}, {"World", 1}});
+    RegisterEnum<ParticleSystemShapeType>("ParticleSystemShapeType", {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}, {"Box", 3}});
+    RegisterEnum<ParticleSystemStopBehavior>("ParticleSystemStopBehavior", {{"StopEmittingAndClear", 0}, {"StopEmitting", 1}});
+    RegisterRecord<ParticleRange>("ParticleRange",
+                                  [](auto& r) { r.Field("min", &ParticleRange::min).Field("max", &ParticleRange::max); });
+    RegisterRecord<ParticleColorRange>(
+        "ParticleColorRange", [](auto& r) { r.Field("min", &ParticleColorRange::min).Field("max", &ParticleColorRange::max); });
+    RegisterRecord<ParticleBurst>("ParticleBurst",
+                                  [](auto& r) { r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); });
+    RegisterRecord<ParticleShape>("ParticleShape", [](auto& r) {
+        r.Field("enabled", &ParticleShape::enabled)
+            .Field("type", &ParticleShape::type)
+            .Field("radius", &ParticleShape::radius)
+            .Field("angle", &ParticleShape::angle)
+            .Field("boxSize", &ParticleShape::boxSize);
+    });
+    RegisterRecord<ParticleColorOverLifetime>("ParticleColorOverLifetime", [](auto& r) {
+        r.Field("enabled", &ParticleColorOverLifetime::enabled)
+            .Field("start", &ParticleColorOverLifetime::start)
+            .Field("end", &ParticleColorOverLifetime::end);
+    });
 }
 
 }  // namespace kiln

@@ -2,15 +2,11 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 
 namespace kiln {
-
-namespace {
-const bool kAmbientModeRegistered =
-    RegisterEnum<RenderSettings::AmbientMode>("AmbientMode", {{"Flat", 0}, {"Trilight", 1}});
-}  // namespace
 
 void SceneRenderSettings::Reflect(TypeBuilder<SceneRenderSettings>& type) {
     type.Field("skybox", &SceneRenderSettings::_skybox)
@@ -40,5 +36,9 @@ Material* SceneRenderSettings::skybox() const { return _skybox.Get(); }
 void SceneRenderSettings::SetSkybox(Material* material) { _skybox = material; }
 
 void SceneRenderSettings::Awake() { Apply(); }
+
+void detail::RegisterSceneRenderSettings() {
+    RegisterEnum<RenderSettings::AmbientMode>("AmbientMode", {{"Flat", 0}, {"Trilight", 1}});
+}
 
 }  // namespace kiln

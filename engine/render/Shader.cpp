@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/render/detail/RenderRegistration.h"
 #include "engine/runtime/EngineContext.h"
 #include "engine/runtime/MemoryStats.h"
 
@@ -69,11 +70,9 @@ std::string Shader::IdToName(int id) {
     return table.names[static_cast<std::size_t>(id)];
 }
 
-}  // namespace kiln
+void detail::RegisterShader() {
+    MemoryStats::RegisterSizeFunction(Shader::StaticType(),
+                                      [](const Object&) { return static_cast<std::int64_t>(sizeof(Shader)); });
+}
 
-namespace kiln {
-namespace {
-const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(
-    Shader::StaticType(), [](const Object&) { return static_cast<std::int64_t>(sizeof(Shader)); });
-}  // namespace
 }  // namespace kiln

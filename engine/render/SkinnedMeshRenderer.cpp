@@ -4,6 +4,7 @@
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/detail/BoundsMath.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -16,10 +17,6 @@
 namespace kiln {
 
 namespace {
-
-const bool kBoundsRegistered = RegisterRecord<Bounds>("Bounds", [](auto& r) {
-    r.Field("center", &Bounds::center).Field("extents", &Bounds::extents);
-});
 
 struct Influence {
     int bone;
@@ -182,6 +179,10 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     out._boneWeights.clear();
     out._bindposes.clear();
     out.Changed();
+}
+
+void detail::RegisterSkinnedMeshRenderer() {
+    RegisterRecord<Bounds>("Bounds", [](auto& r) { r.Field("center", &Bounds::center).Field("extents", &Bounds::extents); });
 }
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/render/detail/RenderRegistration.h"
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
@@ -20,8 +21,6 @@ namespace kiln {
 static_assert(sizeof(Color32) == 4, "the renderer uploads Color32 pixels as RGBA8 bytes");
 
 namespace {
-const bool kTextureFormatRegistered = RegisterEnum<TextureFormat>("TextureFormat", {{"RGB24", 3}, {"RGBA32", 4}});
-
 bool Fail(std::string* outError, std::string reason) {
     if (outError) *outError = std::move(reason);
     return false;
@@ -49,10 +48,6 @@ std::unique_ptr<Object> LoadPngResource(const Resources::LoadRequest& request) {
     return texture;
 }
 
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".png", Texture2D::StaticType(), &LoadPngResource);
-    return true;
-}();
 }  // namespace
 
 Texture2D* Texture2D::Create(int width, int height, TextureFormat format, std::string_view name) {
@@ -171,15 +166,15 @@ void Texture2D::Apply() {
     _pendingChanges = false;
 }
 
-}  // namespace kiln
+void detail::RegisterTexture2D() {
+    RegisterEnum<TextureFormat>("TextureFormat", {{"RGB24", 3}, {"RGBA32", 4}});
+    Resources::RegisterLoader(".png", Texture2D::StaticType(), &LoadPngResource);
+    // The pixels at the size their format gives them.
+    MemoryStats::RegisterSizeFunction(Texture2D::StaticType(), [](const Object& object) {
+        const auto& texture = static_cast<const Texture2D&>(object);
+        const std::int64_t bytesPerPixel = texture.format() == TextureFormat::RGB24 ? 3 : 4;
+        return static_cast<std::int64_t>(texture.width()) * texture.height() * bytesPerPixel;
+    });
+}
 
-namespace kiln {
-namespace {
-// The pixels at the size their format gives them.
-const bool kMemorySizeRegistered = MemoryStats::RegisterSizeFunction(Texture2D::StaticType(), [](const Object& object) {
-    const auto& texture = static_cast<const Texture2D&>(object);
-    const std::int64_t bytesPerPixel = texture.format() == TextureFormat::RGB24 ? 3 : 4;
-    return static_cast<std::int64_t>(texture.width()) * texture.height() * bytesPerPixel;
-});
-}  // namespace
 }  // namespace kiln

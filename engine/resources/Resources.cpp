@@ -1,8 +1,10 @@
 #include "engine/resources/Resources.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/resources/ScriptableObject.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/resources/detail/DataAssetReader.h"
+#include "engine/resources/detail/ResourcesRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -194,16 +196,6 @@ Json WriteAssetReference(const Object& target) {
     return nullptr;
 }
 
-const bool kRegistered = [] {
-    for (const char* ext : {".txt", ".json", ".bytes", ".csv", ".xml"})
-        Resources::RegisterLoader(ext, TextAsset::StaticType(), &LoadTextFile);
-    Resources::RegisterLoader(".asset.json", ScriptableObject::StaticType(), &LoadDataAssetFile);
-    detail::SetAssetLoader(&LoadForReference);
-    detail::SetSubAssetLoader(&FindSubAsset);
-    detail::SetAssetReferenceWriter(&WriteAssetReference);
-    return true;
-}();
-
 }  // namespace
 
 std::string Resources::RootFolder() { return Application::dataPath() + "/Resources"; }
@@ -219,6 +211,7 @@ void Resources::RegisterLoader(std::string extension, const TypeInfo& type, Load
 }
 
 Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+    detail::RegisterEngine();   // the loaders
     const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return nullptr;
     for (const LoaderEntry& loader : R().loaders) {
@@ -238,6 +231,7 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
 }
 
 std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {
+    detail::RegisterEngine();   // the loaders
     std::vector<Object*> result;
     const std::optional<std::string> normalised = Normalise(folder);
     if (!normalised) return result;
@@ -262,6 +256,7 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo&
 }
 
 bool Resources::Exists(std::string_view path) {
+    detail::RegisterEngine();   // the loaders
     const std::string resourcePath = Normalise(path).value_or("");
     if (resourcePath.empty()) return false;
     std::error_code ec;
@@ -278,6 +273,7 @@ void Resources::RegisterSubAssetFinder(const TypeInfo& assetType, SubAssetFinder
 }
 
 Object* Resources::LoadSubAsset(std::string_view path, std::string_view subName, const TypeInfo& type) {
+    detail::RegisterEngine();   // the loaders
     std::string ignored;
     const std::optional<std::string> resourcePath = Normalise(path);
     if (!resourcePath) return nullptr;
@@ -308,5 +304,14 @@ AsyncOperation Resources::UnloadUnusedAssets() {
 }
 
 void Resources::Reset() { C().cache.clear(); }
+
+void detail::RegisterResources() {
+    for (const char* ext : {".txt", ".json", ".bytes", ".csv", ".xml"})
+        Resources::RegisterLoader(ext, TextAsset::StaticType(), &LoadTextFile);
+    Resources::RegisterLoader(".asset.json", ScriptableObject::StaticType(), &LoadDataAssetFile);
+    detail::SetAssetLoader(&LoadForReference);
+    detail::SetSubAssetLoader(&FindSubAsset);
+    detail::SetAssetReferenceWriter(&WriteAssetReference);
+}
 
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #include "engine/runtime/Engine.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/FrameOrder.h"
 
 #include "engine/core/detail/ObjectAccess.h"
@@ -52,6 +53,7 @@ void HooksChanged() { E().byPhase.fill(nullptr); }
 }  // namespace
 
 void Engine::Initialise(const EngineConfig& config) {
+    detail::RegisterEngine();
     // The current context, or a new one: what was set before (a window's
     // settings) belongs to this run.
     if (!E().initialised) {

@@ -1,5 +1,6 @@
 #include "engine/runtime/MemoryStats.h"
 
+#include "engine/EngineRegistration.h"
 #include "engine/core/FindObjectsOfTypeAll.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeInfo.h"
@@ -33,6 +34,7 @@ bool RegisterSizeFunction(const TypeInfo& type, SizeFunction size) {
 
 std::int64_t GetRuntimeMemorySize(const Object* object) {
     if (!object || !object->IsAlive()) return 0;
+    detail::RegisterEngine();
     const auto& registry = Registry();
     for (const TypeInfo* type = &object->GetType(); type; type = type->base())
         if (auto it = registry.find(type->fullName()); it != registry.end() && it->second) return it->second(*object);

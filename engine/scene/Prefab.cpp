@@ -2,6 +2,7 @@
 
 #include "engine/scene/detail/SceneCompiler.h"
 #include "engine/scene/detail/SceneData.h"
+#include "engine/scene/detail/SceneRegistration.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/detail/ObjectStore.h"
@@ -21,11 +22,6 @@ std::unique_ptr<Object> LoadTemplateFile(const Resources::LoadRequest& request) 
     text << in.rdbuf();
     return Prefab::Parse(text.str(), detail::SceneCompiler::TemplateSource(request.resourcePath), request.assetName);
 }
-
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".prefab.json", Prefab::StaticType(), &LoadTemplateFile);
-    return true;
-}();
 
 }  // namespace
 
@@ -60,5 +56,7 @@ std::unique_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
 Prefab* Prefab::CreateFromText(std::string_view text, const std::string& source, std::string_view name) {
     return static_cast<Prefab*>(detail::ObjectStore::Get().Adopt(Parse(text, source, name)));
 }
+
+void detail::RegisterPrefab() { Resources::RegisterLoader(".prefab.json", Prefab::StaticType(), &LoadTemplateFile); }
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/UiRegistration.h"
 #include "engine/ui/detail/UiRegistry.h"
 
 #include "engine/core/FieldCodec.h"
@@ -17,9 +18,6 @@
 namespace kiln {
 
 namespace {
-const bool kRenderModeRegistered = RegisterEnum<Canvas::RenderMode>(
-    "Canvas.RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
-
 Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 }  // namespace
 
@@ -157,6 +155,11 @@ std::vector<Canvas*> Canvas::allCanvases() { return detail::UiRegistry::Get().ca
 Event<>& Canvas::willRenderCanvases() {
     static ContextSlot<Event<>> event;
     return event.Get();
+}
+
+void detail::RegisterCanvas() {
+    RegisterEnum<Canvas::RenderMode>("Canvas.RenderMode",
+                                     {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
 }
 
 }  // namespace kiln

@@ -1,17 +1,13 @@
 #include "engine/ui/CanvasScaler.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include <cmath>
 
 namespace kiln {
 
 namespace {
-const bool kEnumsRegistered =
-    RegisterEnum<CanvasScaler::ScaleMode>("CanvasScaler.ScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}}) &&
-    RegisterEnum<CanvasScaler::ScreenMatchMode>("CanvasScaler.ScreenMatchMode",
-                                                {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
-
 constexpr float kMinScale = 1e-4f;
 
 float Ratio(float screen, float reference) { return reference > 0.0f && screen > 0.0f ? screen / reference : 1.0f; }
@@ -46,6 +42,12 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenSize) const {
         }
     }
     return std::isfinite(factor) && factor > kMinScale ? factor : kMinScale;
+}
+
+void detail::RegisterCanvasScaler() {
+    RegisterEnum<CanvasScaler::ScaleMode>("CanvasScaler.ScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
+    RegisterEnum<CanvasScaler::ScreenMatchMode>("CanvasScaler.ScreenMatchMode",
+                                                {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
 }
 
 }  // namespace kiln

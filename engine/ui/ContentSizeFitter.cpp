@@ -2,15 +2,11 @@
 
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 
 namespace kiln {
-
-namespace {
-const bool kFitModeRegistered = RegisterEnum<ContentSizeFitter::FitMode>(
-    "ContentSizeFitter.FitMode", {{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});
-}
 
 ContentSizeFitter::ContentSizeFitter() = default;
 ContentSizeFitter::~ContentSizeFitter() = default;
@@ -40,6 +36,11 @@ void ContentSizeFitter::SetLayoutAxis(int axis) {
     RectTransform& rect = RectTransform::Ensure(gameObject());
     const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis) : LayoutUtility::GetPreferredSize(rect, axis);
     rect.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+
+void detail::RegisterContentSizeFitter() {
+    RegisterEnum<ContentSizeFitter::FitMode>("ContentSizeFitter.FitMode",
+                                             {{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});
 }
 
 }  // namespace kiln

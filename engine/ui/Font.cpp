@@ -6,6 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/EngineContext.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include <stb_truetype.h>
 
@@ -58,14 +59,6 @@ std::shared_ptr<const detail::FontFace> LoadFace(const std::string& path) {
 float Scale(const detail::FontFace& face, float size) { return stbtt_ScaleForMappingEmToPixels(&face.info, size); }
 
 // Fonts in content/Resources load like any asset: Resources::Load<Font>("Fonts/Title").
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".ttf", Font::StaticType(), [](const Resources::LoadRequest& request) {
-        auto font = std::make_unique<Font>();
-        font->LoadFile(request.filePath);
-        return std::unique_ptr<Object>(std::move(font));
-    });
-    return true;
-}();
 
 }  // namespace
 
@@ -139,6 +132,14 @@ Font::SdfGlyph Font::BakeSdfGlyph(char32_t codepoint, float size, int padding) c
     glyph.pixels.assign(pixels, pixels + static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
     stbtt_FreeSDF(pixels, nullptr);
     return glyph;
+}
+
+void detail::RegisterFont() {
+    Resources::RegisterLoader(".ttf", Font::StaticType(), [](const Resources::LoadRequest& request) {
+        auto font = std::make_unique<Font>();
+        font->LoadFile(request.filePath);
+        return std::unique_ptr<Object>(std::move(font));
+    });
 }
 
 }  // namespace kiln

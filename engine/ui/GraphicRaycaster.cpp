@@ -5,6 +5,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/detail/UiRegistration.h"
 #include "engine/ui/detail/UiRegistry.h"
 
 #include "engine/core/FieldCodec.h"
@@ -21,9 +22,6 @@
 namespace kiln {
 
 namespace {
-const bool kBlockingRegistered = RegisterEnum<GraphicRaycaster::BlockingObjects>(
-    "GraphicRaycaster.BlockingObjects", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
-
 // How far along the ray canvas hits may lie before scene geometry stops them.
 float BlockingDistance(GraphicRaycaster::BlockingObjects blocking, const Camera* camera, const Ray& ray) {
     using Blocking = GraphicRaycaster::BlockingObjects;
@@ -96,5 +94,10 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 }
 
 std::vector<GraphicRaycaster*> GraphicRaycaster::allRaycasters() { return detail::UiRegistry::Get().raycasters.Live(); }
+
+void detail::RegisterGraphicRaycaster() {
+    RegisterEnum<GraphicRaycaster::BlockingObjects>("GraphicRaycaster.BlockingObjects",
+                                                    {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
+}
 
 }  // namespace kiln

@@ -3,17 +3,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include "engine/core/FieldCodec.h"
 
 namespace kiln {
-
-namespace {
-const bool kEnumsRegistered =
-    RegisterEnum<Image::Type>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}}) &&
-    RegisterEnum<Image::FillMethod>("Image.FillMethod",
-                                    {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
-}
 
 Image::Image() = default;
 Image::~Image() = default;
@@ -65,6 +59,12 @@ void Image::SetNativeSize() {
     RectTransform& rect = rectTransform();
     rect.SetAnchorMax(rect.anchorMin());
     rect.SetSizeDelta(Vector2(preferredWidth(), preferredHeight()));
+}
+
+void detail::RegisterImage() {
+    RegisterEnum<Image::Type>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
+    RegisterEnum<Image::FillMethod>("Image.FillMethod",
+                                    {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
 }
 
 }  // namespace kiln

@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/detail/UIEventCodec.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,9 +15,6 @@
 namespace kiln {
 
 namespace {
-const bool kMovementRegistered = RegisterEnum<ScrollRect::MovementType>(
-    "ScrollRect.MovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
-
 constexpr float kOffsetSlack = 0.001f;
 constexpr float kRestSpeed = 1.0f;   // canvas units per second below which movement stops
 }  // namespace
@@ -255,6 +253,10 @@ void ScrollRect::LateUpdate() {
     }
     _prevPosition = c->anchoredPosition();
     _scrolling = false;
+}
+
+void detail::RegisterScrollRect() {
+    RegisterEnum<ScrollRect::MovementType>("ScrollRect.MovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
 }
 
 }  // namespace kiln

@@ -6,6 +6,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Debug.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,11 +48,6 @@ std::unique_ptr<Object> LoadSpriteResource(const Resources::LoadRequest& request
     return sprite;
 }
 
-const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(".sprite.json", Sprite::StaticType(), &LoadSpriteResource);
-    return true;
-}();
-
 }  // namespace
 
 Sprite::Sprite() = default;
@@ -78,5 +74,7 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
 }
 
 Texture2D* Sprite::texture() const { return _texture.Get(); }
+
+void detail::RegisterSprite() { Resources::RegisterLoader(".sprite.json", Sprite::StaticType(), &LoadSpriteResource); }
 
 }  // namespace kiln

@@ -1,6 +1,7 @@
 #include "engine/ui/UIEvent.h"
 
 #include "engine/ui/detail/UIEventCodec.h"
+#include "engine/ui/detail/UiRegistration.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -10,10 +11,6 @@
 namespace kiln {
 
 namespace {
-const bool kCallRegistered = RegisterRecord<PersistentCall>("PersistentCall", [](auto& r) {
-    r.Field("target", &PersistentCall::target).Field("method", &PersistentCall::method).Field("argument", &PersistentCall::argument);
-});
-
 GameObject* TargetObject(Object* target) {
     if (auto* go = dynamic_cast<GameObject*>(target)) return go;
     if (auto* component = dynamic_cast<Component*>(target)) return &component->gameObject();
@@ -108,5 +105,13 @@ Json WriteUIEvent(const UIEventBase& value, FieldWriteContext& context) {
 }
 
 }  // namespace detail
+
+void detail::RegisterUIEvent() {
+    RegisterRecord<PersistentCall>("PersistentCall", [](auto& r) {
+        r.Field("target", &PersistentCall::target)
+            .Field("method", &PersistentCall::method)
+            .Field("argument", &PersistentCall::argument);
+    });
+}
 
 }  // namespace kiln

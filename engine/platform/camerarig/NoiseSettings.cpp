@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/platform/detail/PlatformRegistration.h"
 #include "engine/runtime/Debug.h"
 
 #include <cmath>
@@ -10,15 +11,6 @@
 namespace kiln::platform {
 
 namespace {
-
-const bool kRecordsRegistered = [] {
-    RegisterRecord<NoiseOctave>("NoiseOctave", [](auto& r) {
-        r.Field("frequency", &NoiseOctave::frequency)
-            .Field("amplitude", &NoiseOctave::amplitude)
-            .Field("nonRandom", &NoiseOctave::nonRandom);
-    });
-    return true;
-}();
 
 // The gradient noise repeats every 256 lattice cells; wrapping the phase in
 // double keeps float precision at large times without a seam.
@@ -102,3 +94,13 @@ void NoiseSettings::GetSignal(float time, Vector3& outPositionOffset, Quaternion
 }
 
 }  // namespace kiln::platform
+
+namespace kiln::detail {
+void RegisterNoiseSettings() {
+    RegisterRecord<platform::NoiseOctave>("NoiseOctave", [](auto& r) {
+        r.Field("frequency", &platform::NoiseOctave::frequency)
+            .Field("amplitude", &platform::NoiseOctave::amplitude)
+            .Field("nonRandom", &platform::NoiseOctave::nonRandom);
+    });
+}
+}  // namespace kiln::detail

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/RenderRegistration.h"
 
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/EngineContext.h"
@@ -45,13 +46,6 @@ Gpu& G() {
     static auto* gpu = new Gpu();
     return *gpu;
 }
-
-const bool kRegistered = [] {
-    DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
-        if (step == RenderPhaseStep::BeforeGizmos) Drawn().clear();
-    });
-    return true;
-}();
 
 constexpr const char* kWindowMark = "kiln.debugDrawPass";
 
@@ -174,5 +168,11 @@ void DebugDrawPass::Draw(Camera& camera, Rect, bool drawing) {
 }
 
 const std::vector<DebugDrawnPrimitive>& DebugDrawPass::LastFrameDrawn() { return Drawn(); }
+
+void RegisterDebugDrawPass() {
+    DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
+        if (step == RenderPhaseStep::BeforeGizmos) Drawn().clear();
+    });
+}
 
 }  // namespace kiln::detail

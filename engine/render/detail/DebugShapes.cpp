@@ -1,5 +1,6 @@
 #include "engine/render/detail/DebugShapes.h"
 
+#include "engine/render/detail/RenderRegistration.h"
 #include "engine/runtime/EngineContext.h"
 #include "engine/runtime/detail/DebugLines.h"
 
@@ -16,16 +17,6 @@ struct State {
 
 ContextSlot<State> gState;
 State& S() { return gState.Get(); }
-
-const bool kRegistered = [] {
-    DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
-        if (step != RenderPhaseStep::AfterGizmos) return;
-        State& s = S();
-        s.frame = std::move(s.waiting);
-        s.waiting.clear();
-    });
-    return true;
-}();
 
 }  // namespace
 
@@ -50,5 +41,14 @@ void DebugShapes::Add(DebugShapeSource source, int verticesPerPrimitive, bool de
 }
 
 const std::vector<DebugBatch>& DebugShapes::FrameBatches() { return S().frame; }
+
+void RegisterDebugShapes() {
+    DebugLines::AddRenderPhaseListener([](RenderPhaseStep step) {
+        if (step != RenderPhaseStep::AfterGizmos) return;
+        State& s = S();
+        s.frame = std::move(s.waiting);
+        s.waiting.clear();
+    });
+}
 
 }  // namespace kiln::detail

@@ -51,8 +51,12 @@ TEST(FrontEndSceneTest, TheHolderStandsOneStillRacerDressedAsTheProfileAndFollow
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(racer->_pHat(), eHat::Cap);
     EXPECT_EQ(racer->_pColor(), data->GetSkinData(eSkin::Red)._color);
-    if (kiln::Behaviour* input = racer->_pInput()) EXPECT_FALSE(input->enabled());
-    if (kiln::Behaviour* marker = racer->_pOverHeadMarker()) EXPECT_FALSE(marker->gameObject().activeInHierarchy());
+    if (kiln::Behaviour* input = racer->_pInput()) {
+        EXPECT_FALSE(input->enabled());
+    }
+    if (kiln::Behaviour* marker = racer->_pOverHeadMarker()) {
+        EXPECT_FALSE(marker->gameObject().activeInHierarchy());
+    }
 
     // Held still on the holder: no falling, no wandering off.
     const kiln::Vector3 start = racer->transform().position();

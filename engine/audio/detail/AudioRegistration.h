@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kiln::detail {
+
+/// The audio module's part of the engine's registration list
+/// (engine/EngineRegistration.cpp): every type, enumeration, record, loader and
+/// listener its files make known. Once per process, from the list only.
+void RegisterAudioModule();
+
+// Each file's own registrations, defined beside what they register.
+void RegisterAudioClip();
+void RegisterAudioMixer();
+void RegisterAudioSource();
+
+}  // namespace kiln::detail

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kiln::detail {
+
+/// The physics module's part of the engine's registration list
+/// (engine/EngineRegistration.cpp): every type, enumeration, record, loader and
+/// listener its files make known. Once per process, from the list only.
+void RegisterPhysicsModule();
+
+// Each file's own registrations, defined beside what they register.
+void RegisterHingeJoint();
+void RegisterPhysicMaterial();
+void RegisterRigidbody();
+
+}  // namespace kiln::detail
