@@ -43,6 +43,10 @@ struct DrawCall {
 ///    before the blended queues. With the sun's shadows on, the opaque lit
 ///    renderers whose shadows can reach the first part of the view (see
 ///    QualitySettings::shadowDistance) draw into the shadow map first.
+///    A dense mesh (over 256 triangles) that covers few pixels draws at a
+///    coarser level of detail made from it, over its own vertices, that
+///    strays from it by under a pixel (DrawCall::triangles counts what was
+///    drawn).
 /// 3. After a camera's meshes, the canvases seen through it
 ///    (ScreenSpaceCamera canvases of that camera, world-space canvases on a
 ///    layer it draws), depth-tested against its meshes; after every camera,

@@ -101,9 +101,12 @@ void SkinnedMeshRenderer::Skin(const Mesh& mesh, const std::vector<Matrix4x4>& m
     }
     const std::size_t count = mesh._vertices.size();
     const bool withNormals = mesh._normals.size() == count;
-    baked._vertices.assign(count, Vector3::zero());
-    if (withNormals) baked._normals.assign(count, Vector3::zero());
+    baked._vertices.resize(count);
+    if (withNormals) baked._normals.resize(count);
     else baked._normals.clear();
+    // Each vertex's bones are blended into one matrix first (the blend of
+    // the moved points is the blended matrix moving the point), then applied
+    // once.
     for (std::size_t v = 0; v < count; ++v) {
         const std::array<Influence, 4> influences = Influences(mesh._boneWeights[v]);
         float total = 0.0f;
@@ -113,17 +116,21 @@ void SkinnedMeshRenderer::Skin(const Mesh& mesh, const std::vector<Matrix4x4>& m
             if (withNormals) baked._normals[v] = mesh._normals[v];
             continue;
         }
-        Vector3 position = Vector3::zero();
-        Vector3 normal = Vector3::zero();
+        float m[12] = {};   // the upper three rows, column-major
         for (const Influence& i : influences) {
             if (i.weight <= 0.0f) continue;
-            const Matrix4x4& m = matrices[static_cast<std::size_t>(i.bone)];
+            const float* source = matrices[static_cast<std::size_t>(i.bone)].data();
             const float share = i.weight / total;
-            position += m.MultiplyPoint3x4(mesh._vertices[v]) * share;
-            if (withNormals) normal += m.MultiplyVector(mesh._normals[v]) * share;
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 3; ++row) m[col * 3 + row] += source[col * 4 + row] * share;
         }
-        baked._vertices[v] = position;
+        const Vector3 p = mesh._vertices[v];
+        baked._vertices[v] = {m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9], m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10],
+                              m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]};
         if (withNormals) {
+            const Vector3 n = mesh._normals[v];
+            const Vector3 normal{m[0] * n.x + m[3] * n.y + m[6] * n.z, m[1] * n.x + m[4] * n.y + m[7] * n.z,
+                                 m[2] * n.x + m[5] * n.y + m[8] * n.z};
             // Divided by hand: normalized() gives zero below a length small meshes reach.
             const float length = std::sqrt(normal.sqrMagnitude());
             baked._normals[v] = length > 0.0f ? normal / length : mesh._normals[v];

@@ -33,28 +33,33 @@ namespace {
 // keeps one vertex layout for every quad; the stride of 2 keeps u = 1 from
 // reading as the next level, and below 256 a float still resolves u to
 // about 0.03 of an atlas texel.
-const char* const kFragmentShader = R"(#version 330 core
+//
+// Each mode is a program of its own (MODE defined before this text): the
+// software rasteriser would run every branch of a uniform choice for every
+// pixel.
+const char* const kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
-    if (uMode == 0) {
-        fragColor = vColor;
-    } else if (uMode == 1) {
-        fragColor = vColor * texture(uTexture, vUv);
-    } else {
-        float level = floor(vUv.x * 0.5);
-        float threshold = level / 128.0;
-        float d = texture(uTexture, vec2(vUv.x - 2.0 * level, vUv.y)).r;
-        float w = max(fwidth(d) * 0.75, 1e-3);
-        float a = smoothstep(threshold - w, threshold + w, d);
-        if (a <= 0.0) discard;
-        fragColor = vec4(vColor.rgb, vColor.a * a);
-    }
+#if MODE == 0
+    fragColor = vColor;
+#elif MODE == 1
+    fragColor = vColor * texture(uTexture, vUv);
+#else
+    float level = floor(vUv.x * 0.5);
+    float threshold = level / 128.0;
+    float d = texture(uTexture, vec2(vUv.x - 2.0 * level, vUv.y)).r;
+    float w = max(fwidth(d) * 0.75, 1e-3);
+    float a = smoothstep(threshold - w, threshold + w, d);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+#endif
 }
 )";
+
+constexpr int kModes = 3;
 
 struct Vertex {
     float x, y, z, u, v, r, g, b, a;
@@ -76,8 +81,10 @@ struct GpuTexture {
 
 struct State {
     bool failed = false;
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint viewProjection = -1, texture = -1, mode = -1;
+    GLuint program = 0;            // non-zero once every mode's program is built
+    GLuint programs[kModes] = {}, vao = 0, vbo = 0;
+    GLint viewProjections[kModes] = {-1, -1, -1};
+    int mode = -1;                 // whose program is in use, while drawing canvases
     std::map<InstanceID, GpuTexture> textures;   // sprite textures
     std::map<InstanceID, GpuTexture> atlases;    // by font
 };
@@ -88,15 +95,21 @@ State& S() {
 }
 
 bool Build(State& s) {
-    std::string error;
-    s.program = BuildGlProgram(kPositionUvColorVertexShader, kFragmentShader, error);
-    if (!s.program) {
-        Debug::LogError("CanvasRenderer: the canvas shader does not build; canvases are not drawn: " + error);
-        return false;
+    for (int mode = 0; mode < kModes; ++mode) {
+        std::string error;
+        const std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + kFragmentShader;
+        const GLuint program = BuildGlProgram(kPositionUvColorVertexShader, fragment.c_str(), error);
+        if (!program) {
+            Debug::LogError("CanvasRenderer: the canvas shader does not build; canvases are not drawn: " + error);
+            return false;
+        }
+        s.programs[mode] = program;
+        s.viewProjections[mode] = glGetUniformLocation(program, "uViewProjection");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
     }
-    s.viewProjection = glGetUniformLocation(s.program, "uViewProjection");
-    s.texture = glGetUniformLocation(s.program, "uTexture");
-    s.mode = glGetUniformLocation(s.program, "uMode");
+    glUseProgram(0);
+    s.program = s.programs[0];
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     SetUpVertexAttributes(s.vao, s.vbo, {{3, 0}, {2, 3 * sizeof(float)}, {4, 5 * sizeof(float)}}, sizeof(Vertex));
@@ -222,7 +235,7 @@ void Scissor(const Target& target, const BatchKey& key) {
 }
 
 void DrawBatch(const Target& target, const std::vector<CanvasQuad>& quads, std::size_t first, std::size_t end) {
-    const State& s = S();
+    State& s = S();
     const CanvasQuad& head = quads[first];
     int mode = 0;
     if (const Font* font = head.font.Get()) {
@@ -232,7 +245,11 @@ void DrawBatch(const Target& target, const std::vector<CanvasQuad>& quads, std::
         mode = 1;
         glBindTexture(GL_TEXTURE_2D, SpriteTexture(*texture));
     }
-    glUniform1i(s.mode, mode);
+    if (mode != s.mode) {
+        s.mode = mode;
+        glUseProgram(s.programs[mode]);
+        glUniformMatrix4fv(s.viewProjections[mode], 1, GL_FALSE, target.viewProjection.data());
+    }
     Scissor(target, KeyOf(head));
     std::vector<Vertex> vertices;
     vertices.reserve((end - first) * 6);
@@ -251,7 +268,7 @@ void DrawBatch(const Target& target, const std::vector<CanvasQuad>& quads, std::
 }
 
 void DrawCanvases(const Target& target, const std::vector<Canvas*>& canvases) {
-    const State& s = S();
+    State& s = S();
     glViewport(target.x, target.y, target.width, target.height);
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -264,9 +281,7 @@ void DrawCanvases(const Target& target, const std::vector<Canvas*>& canvases) {
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    glUseProgram(s.program);
-    glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, target.viewProjection.data());
-    glUniform1i(s.texture, 0);
+    s.mode = -1;   // each program takes this target's matrix when first used
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);

@@ -66,12 +66,23 @@ struct Collapse {
     bool operator>(const Collapse& o) const { return cost > o.cost; }
 };
 
+// The widest angle (radians, about 20 degrees) between the normal of a
+// corner that stays and that of any corner that went into it.
+constexpr float kWidestTurn = 0.35f;
+
+float AngleBetween(Vector3 a, Vector3 b) {
+    const float la = a.magnitude(), lb = b.magnitude();
+    if (!(la > 0.0f) || !(lb > 0.0f)) return 0.0f;
+    return std::acos(std::clamp(Vector3::Dot(a, b) / (la * lb), -1.0f, 1.0f));
+}
+
 bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
 
-DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Color> colors,
-                          std::span<const std::uint32_t> indices, float keep, float maxError, int minTriangles) {
+DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Vector3> normals,
+                          std::span<const Color> colors, std::span<const std::uint32_t> indices, float keep,
+                          float maxError, int minTriangles) {
     std::vector<std::array<std::uint32_t, 3>> triangles;
     triangles.reserve(indices.size() / 3);
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
@@ -81,6 +92,7 @@ DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Co
     const std::size_t target = static_cast<std::size_t>(std::max(0.0f, keep) * static_cast<float>(triangles.size()));
     const double maxCost = static_cast<double>(maxError) * static_cast<double>(maxError);
     const bool coloured = colors.size() == positions.size();
+    const bool withNormals = normals.size() == positions.size();
 
     const std::size_t n = positions.size();
     std::vector<std::vector<std::uint32_t>> around(n);   // triangles at each vertex (dead ones too)
@@ -148,10 +160,18 @@ DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Co
             }
         }
 
+    // The kept normal shades where the others' did: only nearly alike ones
+    // may stand in, or highlights would shift. `turn`: the widest angle from
+    // a corner's normal to those of the corners that went into it.
+    std::vector<float> turn(n, 0.0f);
+    const auto alike = [&](std::uint32_t from, std::uint32_t to) {
+        return !withNormals || AngleBetween(normals[from], normals[to]) + turn[from] <= kWidestTurn;
+    };
+
     std::vector<std::uint32_t> version(n, 0);
     std::priority_queue<Collapse, std::vector<Collapse>, std::greater<Collapse>> queue;
     const auto consider = [&](std::uint32_t from, std::uint32_t to) {
-        if (locked[from]) return;
+        if (locked[from] || !alike(from, to)) return;
         Quadric sum = quadrics[from];
         sum += quadrics[to];
         queue.push({sum.MeanAt(positions[to]), from, to, version[from], version[to]});
@@ -178,6 +198,7 @@ DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Co
         queue.pop();
         if (c.fromVersion != version[c.from] || c.toVersion != version[c.to]) continue;   // stale
         if (c.cost > maxCost) break;
+        if (!alike(c.from, c.to)) continue;
         // The edge must still exist, and joining its ends must not pinch the
         // surface: they may share only the two corners across the edge.
         neighbours(c.from, ring);
@@ -220,6 +241,8 @@ DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Co
         around[c.from].clear();
         quadrics[c.to] += quadrics[c.from];
         into[c.from] = c.to;
+        if (withNormals)
+            turn[c.to] = std::max(turn[c.to], AngleBetween(normals[c.from], normals[c.to]) + turn[c.from]);
         // Only the kept corner's costs changed.
         ++version[c.from];
         ++version[c.to];
@@ -235,18 +258,23 @@ DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Co
     for (std::uint32_t t = 0; t < triangles.size(); ++t)
         if (alive[t]) lod.indices.insert(lod.indices.end(), triangles[t].begin(), triangles[t].end());
     // The error: how far each vertex that went lies from the triangles
-    // round the corner it went into.
+    // round the corner it went into and round that corner's neighbours.
     for (std::uint32_t v = 0; v < n; ++v) {
         if (into[v] == v) continue;
         std::uint32_t kept = into[v];
         while (into[kept] != kept) kept = into[kept];
         float nearest = Mathf::Infinity;
-        for (std::uint32_t t : around[kept])
-            if (alive[t]) {
-                const auto& tri = triangles[t];
-                nearest = std::min(nearest, DistanceToTriangle(positions[v], positions[tri[0]], positions[tri[1]],
-                                                               positions[tri[2]]));
-            }
+        const auto fan = [&](std::uint32_t corner) {
+            for (std::uint32_t t : around[corner])
+                if (alive[t]) {
+                    const auto& tri = triangles[t];
+                    nearest = std::min(nearest, DistanceToTriangle(positions[v], positions[tri[0]], positions[tri[1]],
+                                                                   positions[tri[2]]));
+                }
+        };
+        fan(kept);
+        neighbours(kept, ring);
+        for (std::uint32_t w : ring) fan(w);
         lod.error = std::max(lod.error, nearest);
     }
     return lod;

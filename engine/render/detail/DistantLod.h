@@ -25,13 +25,16 @@ struct DistantLod {
 /// skinned mesh's new positions with no work, and the corners that stay keep
 /// their own normals and colours. A collapse never moves a corner on an open
 /// edge, on a border between colours or shared by several vertices at one
-/// point (seams, creases), and never turns a triangle over.
+/// point (seams, creases), never joins corners whose normals differ by more
+/// than about 20 degrees (so highlights stay put), and never turns a
+/// triangle over.
 ///
 /// Lists of at most `minTriangles` triangles, and lists that would not
 /// shrink below three quarters, get no level (empty indices). Triangles with
-/// indices out of range are left out. `colors` may be empty (all alike).
-DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Color> colors,
-                          std::span<const std::uint32_t> indices, float keep = 0.25f, float maxError = 0.02f,
-                          int minTriangles = 256);
+/// indices out of range are left out. `normals` and `colors` may be empty
+/// (all alike).
+DistantLod MakeDistantLod(std::span<const Vector3> positions, std::span<const Vector3> normals,
+                          std::span<const Color> colors, std::span<const std::uint32_t> indices, float keep = 0.25f,
+                          float maxError = 0.02f, int minTriangles = 256);
 
 }  // namespace kiln::detail

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -252,7 +253,10 @@ struct ShadowTarget {
 };
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vao = 0, vbo = 0, attributeVbo = 0, ebo = 0;
+    std::size_t vertexCount = 0;
+    std::vector<Vector2> uv;               // as last sent to attributeVbo
+    std::vector<Color> colors;
     std::uint32_t version = 0;
     std::vector<GLsizei> firsts, counts;   // per sub-mesh, in indices
     // The shadow pass's coarser triangles (ShadowProxyIndices) over the
@@ -429,6 +433,7 @@ void DeleteMesh(GpuMesh& m) {
     if (m.shadowVao) glDeleteVertexArrays(1, &m.shadowVao);
     if (m.ebo) glDeleteBuffers(1, &m.ebo);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.attributeVbo) glDeleteBuffers(1, &m.attributeVbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = GpuMesh();
 }
@@ -444,14 +449,14 @@ GLsizeiptr Bytes(const std::vector<T>& v) {
 constexpr std::array<float, 2> kLodKeeps{0.5f, 0.25f};
 
 // Channels without one entry per vertex are filled with their defaults, so
-// the shader always reads four arrays.
+// the shader always reads four arrays. Positions and normals (which a
+// skinned mesh changes every frame) live in one buffer, the texture
+// coordinates and colours (which it keeps) in another, sent again only when
+// they differ from the copy last sent.
 class MeshUploader {
 public:
     static void Upload(const Mesh& mesh, GpuMesh& gpu) {
         const std::size_t n = mesh._vertices.size();
-        const std::vector<Vector3> normals = n == mesh._normals.size() ? mesh._normals : std::vector<Vector3>(n);
-        const std::vector<Vector2> uv = n == mesh._uv.size() ? mesh._uv : std::vector<Vector2>(n);
-        const std::vector<Color> colors = n == mesh._colors.size() ? mesh._colors : std::vector<Color>(n, Color::white());
         std::vector<GLuint> indices;
         gpu.firsts.clear();
         gpu.counts.clear();
@@ -464,22 +469,52 @@ public:
         if (fresh) {
             glGenVertexArrays(1, &gpu.vao);
             glGenBuffers(1, &gpu.vbo);
+            glGenBuffers(1, &gpu.attributeVbo);
             glGenBuffers(1, &gpu.ebo);
             glGenVertexArrays(1, &gpu.shadowVao);
             glGenBuffers(1, &gpu.shadowEbo);
         }
-        const GLsizeiptr offsets[4] = {0, Bytes(mesh._vertices), Bytes(mesh._vertices) + Bytes(normals),
-                                       Bytes(mesh._vertices) + Bytes(normals) + Bytes(uv)};
-        // One channel after the other in one buffer.
-        SetUpVertexAttributes(gpu.vao, gpu.vbo,
-                              {{3, static_cast<std::size_t>(offsets[0])}, {3, static_cast<std::size_t>(offsets[1])},
-                               {2, static_cast<std::size_t>(offsets[2])}, {4, static_cast<std::size_t>(offsets[3])}},
-                              0);
-        glBufferData(GL_ARRAY_BUFFER, offsets[3] + Bytes(colors), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, offsets[0], Bytes(mesh._vertices), mesh._vertices.data());
-        glBufferSubData(GL_ARRAY_BUFFER, offsets[1], Bytes(normals), normals.data());
-        glBufferSubData(GL_ARRAY_BUFFER, offsets[2], Bytes(uv), uv.data());
-        glBufferSubData(GL_ARRAY_BUFFER, offsets[3], Bytes(colors), colors.data());
+        const GLsizeiptr shapeBytes = static_cast<GLsizeiptr>(n * sizeof(Vector3));
+        if (fresh || n != gpu.vertexCount) {
+            gpu.vertexCount = n;
+            gpu.uv.clear();
+            gpu.colors.clear();
+            SetUpVertexAttributes(gpu.vao, gpu.vbo, {{3, 0}, {3, static_cast<std::size_t>(shapeBytes)}}, 0);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.attributeVbo);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(n * sizeof(Vector2)));
+            SetUpVertexAttributes(gpu.shadowVao, gpu.vbo, {{3, 0}}, 0);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        // A new store each time: the old one may still be read by draws the
+        // rasteriser has not finished.
+        glBufferData(GL_ARRAY_BUFFER, 2 * shapeBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, shapeBytes, mesh._vertices.data());
+        if (mesh._normals.size() == n) {
+            glBufferSubData(GL_ARRAY_BUFFER, shapeBytes, shapeBytes, mesh._normals.data());
+        } else {
+            const std::vector<Vector3> none(n);
+            glBufferSubData(GL_ARRAY_BUFFER, shapeBytes, shapeBytes, none.data());
+        }
+        // Bit for bit: a change too small to see still counts.
+        const auto sent = [n](const auto& channel, const auto& copy, auto fallback) {
+            const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+            if (channel.size() == n)
+                return copy.size() == n && std::equal(channel.begin(), channel.end(), copy.begin(), same);
+            return copy.size() == n && std::all_of(copy.begin(), copy.end(), [&](const auto& v) { return same(v, fallback); });
+        };
+        if (!sent(mesh._uv, gpu.uv, Vector2::zero()) || !sent(mesh._colors, gpu.colors, Color::white())) {
+            std::vector<Vector2> uv = n == mesh._uv.size() ? mesh._uv : std::vector<Vector2>(n);
+            std::vector<Color> colors = n == mesh._colors.size() ? mesh._colors : std::vector<Color>(n, Color::white());
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.attributeVbo);
+            glBufferData(GL_ARRAY_BUFFER, Bytes(uv) + Bytes(colors), nullptr, GL_STATIC_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, Bytes(uv), uv.data());
+            glBufferSubData(GL_ARRAY_BUFFER, Bytes(uv), Bytes(colors), colors.data());
+            gpu.uv = std::move(uv);
+            gpu.colors = std::move(colors);
+        }
         gpu.version = mesh.version();
         // A skinned mesh changes its vertices every frame, its triangles
         // seldom: those are uploaded, and their shadow proxy made, only when
@@ -493,11 +528,12 @@ public:
             for (std::size_t level = 0; level < kLodKeeps.size(); ++level) {
                 // Spans into `indices` are taken afresh: it grows.
                 const std::span<const GLuint> subMesh(indices.data() + gpu.firsts[i], static_cast<std::size_t>(gpu.counts[i]));
-                const DistantLod lod = MakeDistantLod(mesh._vertices, colors, subMesh, kLodKeeps[level]);
+                const DistantLod lod = MakeDistantLod(mesh._vertices, mesh._normals, gpu.colors, subMesh, kLodKeeps[level]);
                 gpu.lods[i][level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size()), lod.error};
                 indices.insert(indices.end(), lod.indices.begin(), lod.indices.end());
             }
         }
+        glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(indices), indices.data(), GL_STATIC_DRAW);
         indices.resize(fullCount);
@@ -512,7 +548,7 @@ public:
             gpu.shadowCounts.push_back(static_cast<GLsizei>(coarse.size()));
             proxy.insert(proxy.end(), coarse.begin(), coarse.end());
         }
-        SetUpVertexAttributes(gpu.shadowVao, gpu.vbo, {{3, 0}}, 0);
+        glBindVertexArray(gpu.shadowVao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadowEbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(proxy), proxy.data(), GL_STATIC_DRAW);
     }

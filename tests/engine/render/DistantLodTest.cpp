@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -69,7 +70,7 @@ std::map<std::pair<std::uint32_t, std::uint32_t>, int> EdgeUses(const std::vecto
 
 TEST(DistantLodTest, ADenseBallShrinksToAQuarterStillClosedWoundOutwardsWithItsColourBorder) {
     const Surface ball = Ball(24, 32);
-    const DistantLod lod = MakeDistantLod(ball.positions, ball.colors, ball.indices);
+    const DistantLod lod = MakeDistantLod(ball.positions, {}, ball.colors, ball.indices);
     const std::size_t before = ball.indices.size() / 3, after = lod.indices.size() / 3;
     ASSERT_GT(after, 0u);
     EXPECT_LE(after, before / 4 + 2);
@@ -91,20 +92,52 @@ TEST(DistantLodTest, ADenseBallShrinksToAQuarterStillClosedWoundOutwardsWithItsC
         }
 }
 
+// A flat sheet shaded as if it bulged: its normals tilt from -60 to +60
+// degrees across it. Flat, it could shrink to almost nothing; its shading
+// keeps every triangle's corners within the allowed turn of each other.
+TEST(DistantLodTest, NormalsThatTurnAcrossAFlatSheetKeepTheirCornersApart) {
+    constexpr int kSide = 24;
+    std::vector<Vector3> positions, normals;
+    for (int z = 0; z <= kSide; ++z)
+        for (int x = 0; x <= kSide; ++x) {
+            positions.push_back({static_cast<float>(x), 0, static_cast<float>(z)});
+            const float tilt = (static_cast<float>(x) / kSide - 0.5f) * 2.0f * 60.0f * Mathf::Deg2Rad;
+            normals.push_back({std::sin(tilt), std::cos(tilt), 0});
+        }
+    std::vector<std::uint32_t> indices;
+    const auto at = [](int x, int z) { return static_cast<std::uint32_t>(z * (kSide + 1) + x); };
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x)
+            indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x + 1, z)});
+
+    const DistantLod lod = MakeDistantLod(positions, normals, {}, indices);
+    ASSERT_FALSE(lod.indices.empty());
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < lod.indices.size(); i += 3)
+        for (int a = 0; a < 3; ++a)
+            widest = std::max(widest, std::acos(std::clamp(Vector3::Dot(normals[lod.indices[i + a]],
+                                                                        normals[lod.indices[i + (a + 1) % 3]]), -1.0f, 1.0f)));
+    // Two corners that stayed, each standing for normals up to 20 degrees
+    // off, with neighbouring normals (5 degrees apart) between them: at most
+    // 45 apart (the sheet's ends are 120 apart).
+    EXPECT_LE(widest * Mathf::Rad2Deg, 45.5f);
+    EXPECT_NEAR(lod.error, 0.0f, 1e-4f);
+}
+
 TEST(DistantLodTest, SmallListsAndListsThatCannotShrinkGetNoLevelAndBadIndicesAreLeftOut) {
     const Surface small = Ball(8, 12);   // 192 triangles
-    EXPECT_TRUE(MakeDistantLod(small.positions, small.colors, small.indices).indices.empty());
+    EXPECT_TRUE(MakeDistantLod(small.positions, {}, small.colors, small.indices).indices.empty());
 
     // Every vertex its own colour: all of them on a border.
     Surface motley = Ball(24, 32);
     for (std::size_t i = 0; i < motley.colors.size(); ++i) motley.colors[i] = Color(static_cast<float>(i), 0, 0, 1);
-    EXPECT_TRUE(MakeDistantLod(motley.positions, motley.colors, motley.indices).indices.empty());
+    EXPECT_TRUE(MakeDistantLod(motley.positions, {}, motley.colors, motley.indices).indices.empty());
 
     // Out-of-range corners drop their triangles; the rest shrinks as before.
     Surface ball = Ball(24, 32);
-    const std::vector<std::uint32_t> clean = MakeDistantLod(ball.positions, {}, ball.indices).indices;
+    const std::vector<std::uint32_t> clean = MakeDistantLod(ball.positions, {}, {}, ball.indices).indices;
     ball.indices.insert(ball.indices.end(), {0, 1, 99999});
-    EXPECT_EQ(MakeDistantLod(ball.positions, {}, ball.indices).indices, clean);
+    EXPECT_EQ(MakeDistantLod(ball.positions, {}, {}, ball.indices).indices, clean);
     EXPECT_FALSE(clean.empty());
 }
 

@@ -38,7 +38,7 @@ TEST_F(DistantLodWindowTest, AFarDenseBallDrawsFewerTrianglesAndStillCoversItsPi
         EXPECT_EQ(calls.size(), 1u);
         return calls.empty() ? 0 : calls.front().triangles;
     };
-    EXPECT_EQ(drawn(2.0f), full);
+    EXPECT_EQ(drawn(1.2f), full);
     const int far = drawn(12.0f);   // about 5 pixels across
     EXPECT_LT(far, full);
     EXPECT_GT(far, 0);
