@@ -26,7 +26,7 @@ using kiln::Vector3;
 class LabelContent {
 public:
     LabelContent() : _previous(kiln::Application::dataPath()) {
-        kiln::Application::SetContentDirectory((std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string());
+        kiln::Application::SetContentDirectory((std::filesystem::path(HATDASH_TESTS_DIR) / "devtools" / "data").string());
         kiln::ProjectSettings::Reset();
     }
     ~LabelContent() {

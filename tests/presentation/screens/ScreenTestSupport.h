@@ -42,7 +42,7 @@ inline int IndexOf(const std::string& entry) {
 // The text of a file under tests/presentation/data/screens/.
 inline std::string ReadScreenData(const std::string& fileName) {
     const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "screens" / fileName;
+        std::filesystem::path(HATDASH_TESTS_DIR) / "presentation" / "data" / "screens" / fileName;
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << "missing test data " << path;
     std::ostringstream text;
