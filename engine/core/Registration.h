@@ -75,7 +75,8 @@ const TypeInfo& RegisterType(const char* writtenName) {
                                 HookBit<decltype(&T::OnCollisionEnter)>(H::CollisionEnter) |
                                 HookBit<decltype(&T::OnCollisionStay)>(H::CollisionStay) |
                                 HookBit<decltype(&T::OnCollisionExit)>(H::CollisionExit) |
-                                HookBit<decltype(&T::OnGUI)>(H::OnGUI));
+                                HookBit<decltype(&T::OnGUI)>(H::OnGUI) |
+                                HookBit<decltype(&T::OnDrawGizmos)>(H::DrawGizmos));
     }
     return info;
 }
@@ -86,7 +87,7 @@ const TypeInfo& RegisterType(const char* writtenName) {
 /// Registers a component or data-asset class with the type registry, once, at
 /// start-up: its short and full name, its base (checked at compile time), a
 /// factory when it is concrete, the fields its static `Reflect` lists and, for
-/// a behaviour, which contact and GUI hooks it overrides (the registering
+/// a behaviour, which contact, GUI and gizmo hooks it overrides (the registering
 /// template is a friend, to see overrides declared protected or private).
 /// Put it first in the class body; it leaves the access at private. The base
 /// may be a template instance (commas allowed).

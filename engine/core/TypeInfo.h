@@ -81,7 +81,8 @@ struct FieldInfo {
 };
 
 /// Behaviour hooks a registered type overrides (TypeInfo::overriddenHooks):
-/// the engine calls the contact and GUI hooks only on types that have them.
+/// the engine calls the contact, GUI and gizmo hooks only on types that have
+/// them.
 namespace OverriddenHook {
 constexpr std::uint32_t TriggerEnter = 1u << 0;
 constexpr std::uint32_t TriggerStay = 1u << 1;
@@ -90,6 +91,7 @@ constexpr std::uint32_t CollisionEnter = 1u << 3;
 constexpr std::uint32_t CollisionStay = 1u << 4;
 constexpr std::uint32_t CollisionExit = 1u << 5;
 constexpr std::uint32_t OnGUI = 1u << 6;
+constexpr std::uint32_t DrawGizmos = 1u << 7;
 }  // namespace OverriddenHook
 
 /// The registered description of a class: names, base, factory and fields.

@@ -62,12 +62,17 @@ float Sprine::Node::_pVolume() const {
 }
 
 float Sprine::Node::_pNodeMass() const {
-    return _sprine->_params._mass * _sprine->_scaleCu * _pVolume() / _sprine->_pTotalNodeVolume();
+    if (_sprine->_nodeMassesStale) _sprine->RefreshNodeMasses();
+    return _nodeMass;
 }
 
 float Sprine::Node::_pMass() const { return _pIsKinematic() ? std::numeric_limits<float>::infinity() : _pNodeMass(); }
 
-float Sprine::Node::_pInvMass() const { return _pIsKinematic() ? 0.0f : 1.0f / _pNodeMass(); }
+float Sprine::Node::_pInvMass() const {
+    if (_pIsKinematic()) return 0.0f;
+    if (_sprine->_nodeMassesStale) _sprine->RefreshNodeMasses();
+    return _invNodeMass;
+}
 
 void Sprine::Node::_pSpeed(float value) { _vel = value * _vel.normalized(); }
 
@@ -144,6 +149,15 @@ float Sprine::_pTotalNodeVolume() const {
         _totalNodeVolumeCached = total;
     }
     return _totalNodeVolumeCached;
+}
+
+void Sprine::RefreshNodeMasses() const {
+    const float totalVolume = _pTotalNodeVolume();
+    for (const Node& node : _nodes) {
+        node._nodeMass = _params._mass * _scaleCu * node._pVolume() / totalVolume;
+        node._invNodeMass = 1.0f / node._nodeMass;
+    }
+    _nodeMassesStale = false;
 }
 
 void Sprine::InitializePosition(Vector3 pos, Vector3 dir, Vector3 bendAxis, float bendAngleDeg) {

@@ -92,8 +92,11 @@ public:
         void RefreshBounds();
 
     private:
+        friend class Sprine;
         Sprine* _sprine;
         NodeParameters _params;
+        mutable float _nodeMass = 0.0f;      // kept by the chain with its volumes
+        mutable float _invNodeMass = 0.0f;
         kiln::Vector3 _pos;
         kiln::Vector3 _vel;
         kiln::Vector3 _forceAcc;
@@ -207,12 +210,19 @@ public:
     void ConstrainInterSectionAngle(Section& sectionA, Section& sectionB, float dt);
 
 private:
-    void MarkTotalVolumeStale() const { _totalNodeVolumeCached = -1.0f; }
+    void MarkTotalVolumeStale() const {
+        _totalNodeVolumeCached = -1.0f;
+        _nodeMassesStale = true;
+    }
+    // Each node's mass and its inverse, asked many times a step, from the
+    // same formula as when they were worked out at every call.
+    void RefreshNodeMasses() const;
 
     Parameters _params;
     std::vector<Node> _nodes;
     std::vector<Section> _sections;
     mutable float _totalNodeVolumeCached = -1.0f;
+    mutable bool _nodeMassesStale = true;
     kiln::Bounds _bounds;
     float _scale = 1.0f;
     float _scaleCu = 1.0f;

@@ -1,5 +1,6 @@
 #include "engine/core/detail/ObjectStore.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/detail/ObjectAccess.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/EngineContext.h"
@@ -91,10 +92,27 @@ Object* ObjectStore::Adopt(std::unique_ptr<Object> object) {
     return raw;
 }
 
+namespace {
+
+std::uint32_t HooksOf(const Behaviour& b) { return b.GetType().overriddenHooks(); }
+
+}  // namespace
+
+ObjectStore::ObjectStore() {
+    _guiBehaviours.bit = OverriddenHook::OnGUI;
+    _gizmoBehaviours.bit = OverriddenHook::DrawGizmos;
+}
+
 void ObjectStore::RegisterBehaviour(Behaviour& b) {
     _behaviours.push_back(&b);
     ObjectAccess::updateSlot(b) = static_cast<std::uint32_t>(_behaviours.size());
     ++_behaviourCount;
+    const std::uint32_t hooks = HooksOf(b);
+    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours}) {
+        if (!(hooks & subset->bit)) continue;
+        subset->list.push_back(&b);
+        ++subset->count;
+    }
 }
 
 void ObjectStore::UnregisterBehaviour(Behaviour& b) {
@@ -103,6 +121,14 @@ void ObjectStore::UnregisterBehaviour(Behaviour& b) {
     _behaviours[slot - 1] = nullptr;
     slot = 0;
     --_behaviourCount;
+    const std::uint32_t hooks = HooksOf(b);
+    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours}) {
+        if (!(hooks & subset->bit)) continue;
+        auto it = std::find(subset->list.begin(), subset->list.end(), &b);
+        if (it == subset->list.end()) continue;
+        *it = nullptr;   // a hole, not an erase: a walk may be under way
+        --subset->count;
+    }
 }
 
 void ObjectStore::RegisterComponent(Component& c) {
@@ -138,10 +164,17 @@ void ObjectStore::RunPendingStarts() {
     }
 }
 
+std::vector<Behaviour*>& ObjectStore::ListFor(Hook hook) {
+    if (hook == Hook::OnGUI) return _guiBehaviours.list;
+    if (hook == Hook::DrawGizmos) return _gizmoBehaviours.list;
+    return _behaviours;
+}
+
 void ObjectStore::Broadcast(Hook hook) {
-    const std::size_t count = _behaviours.size();
+    const std::vector<Behaviour*>& behaviours = ListFor(hook);
+    const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = behaviours[i];
         if (!b || !ObjectAccess::isUpdating(*b)) continue;
         CallHook(*b, hook);
     }
@@ -284,6 +317,8 @@ void ObjectStore::Compact() {
             }
         _behaviours.swap(packed);
     }
+    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours})
+        if (subset->list.size() > 64 && subset->count < subset->list.size() / 2) std::erase(subset->list, nullptr);
     if (_components.size() > 64 && _componentSlots.size() < _components.size() / 2) {
         std::vector<Component*> packed;
         packed.reserve(_componentSlots.size());

@@ -27,6 +27,7 @@ const char* HookName(Hook hook);
 /// code never sees it; the frame loop, the scene loader and the test world do.
 class ObjectStore {
 public:
+    ObjectStore();
     static ObjectStore& Get();
 
     GameObject* CreateGameObject(std::string_view name, int sceneHandle);
@@ -35,7 +36,8 @@ public:
     Object* Adopt(std::unique_ptr<Object> object);
 
     /// Runs `hook` on every started, active and enabled behaviour in creation
-    /// order. Behaviours made during the walk wait for the next walk.
+    /// order. Behaviours made during the walk wait for the next walk. OnGUI
+    /// and OnDrawGizmos walk only the behaviours whose type overrides them.
     void Broadcast(Hook hook);
     /// Runs `fn` on every active and enabled behaviour (for notifications).
     void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn);
@@ -86,13 +88,22 @@ public:
     std::size_t behaviourCount() const { return _behaviourCount; }
 
 private:
+    // Behaviours of the types that override one hook, in creation order.
+    struct HookSubset {
+        std::uint32_t bit = 0;             // OverriddenHook
+        std::vector<Behaviour*> list;      // holes are nullptr
+        std::size_t count = 0;
+    };
     void Compact();
+    std::vector<Behaviour*>& ListFor(Hook hook);
 
     std::unordered_map<InstanceID, std::unique_ptr<GameObject>> _gameObjects;
     std::unordered_map<InstanceID, std::unique_ptr<Object>> _freeObjects;
     std::vector<GameObject*> _roots;
     std::vector<Behaviour*> _behaviours;      // holes are nullptr
     std::size_t _behaviourCount = 0;
+    HookSubset _guiBehaviours;
+    HookSubset _gizmoBehaviours;
     std::vector<Component*> _components;      // holes are nullptr
     std::unordered_map<InstanceID, std::size_t> _componentSlots;
     std::uint64_t _componentGeneration = 1;

@@ -6,9 +6,9 @@
 
 namespace kiln {
 
-int Matrix4x4::Index(int row, int col) {
-    const bool valid = row >= 0 && row < 4 && col >= 0 && col < 4;
-    return KILN_ASSERT(valid, "Matrix4x4 row and column must be 0..3") ? col * 4 + row : 0;
+int Matrix4x4::BadIndex() {
+    KILN_ASSERT(false, "Matrix4x4 row and column must be 0..3");
+    return 0;
 }
 
 Vector4 Matrix4x4::GetColumn(int index) const {

@@ -79,7 +79,13 @@ struct Matrix4x4 {
     std::string ToString() const;
 
 private:
-    static int Index(int row, int col);
+    // Checked in line (matrix code indexes in tight loops); a bad index goes
+    // to the out-of-line report, which asserts and answers element (0, 0).
+    static int Index(int row, int col) {
+        if (static_cast<unsigned>(row) < 4u && static_cast<unsigned>(col) < 4u) return col * 4 + row;
+        return BadIndex();
+    }
+    static int BadIndex();
     float _m[16];
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/test/World.h"
 
@@ -39,6 +40,27 @@ protected:
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+};
+
+// Draws: OnGUI and OnDrawGizmos are noted too; `victim` is destroyed from
+// inside this probe's OnGUI.
+class GizmoHookProbe : public HookProbe {
+    KILN_COMPONENT(GizmoHookProbe, HookProbe);
+
+public:
+    kiln::Ref<kiln::Behaviour> victim;
+
+protected:
+    void OnGUI() override {
+        Note("OnGUI");
+        if (kiln::Behaviour* b = victim.Get()) kiln::DestroyImmediate(b);
+    }
+    void OnDrawGizmos() override { Note("OnDrawGizmos"); }
+};
+
+// Overrides nothing itself: draws through its base.
+class DerivedGizmoHookProbe final : public GizmoHookProbe {
+    KILN_COMPONENT(DerivedGizmoHookProbe, GizmoHookProbe);
 };
 
 class HookOrderTest : public ::testing::Test {
@@ -120,6 +142,34 @@ TEST_F(HookOrderTest, UpdateOrderIsCreationOrder) {
     world.Step(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"first:FixedUpdate", "second:FixedUpdate", "first:Update", "second:Update",
                                                  "first:LateUpdate", "second:LateUpdate"}));
+}
+
+TEST_F(HookOrderTest, GuiAndGizmoPassesReachTheTypesThatDrawInCreationOrder) {
+    namespace H = kiln::OverriddenHook;
+    EXPECT_EQ(HookProbe::StaticType().overriddenHooks(), 0u);
+    EXPECT_EQ(GizmoHookProbe::StaticType().overriddenHooks(), H::OnGUI | H::DrawGizmos);
+    EXPECT_EQ(DerivedGizmoHookProbe::StaticType().overriddenHooks(), H::OnGUI | H::DrawGizmos);
+
+    kiln::test::World world;
+    AddProbe(world.CreateObject("0"), "plain");
+    auto* first = world.CreateObject("1").AddComponent<GizmoHookProbe>();
+    first->label = "first";
+    world.CreateObject("2").AddComponent<DerivedGizmoHookProbe>()->label = "derived";
+    auto* last = world.CreateObject("3").AddComponent<GizmoHookProbe>();
+    last->label = "last";
+    auto* off = world.CreateObject("4").AddComponent<GizmoHookProbe>();
+    off->label = "off";
+    off->SetEnabled(false);
+    world.Step(1);
+    journal.clear();
+    first->victim = last;   // gone before its turn in this frame's GUI pass
+    world.Step(2);
+    std::vector<std::string> drawn;
+    for (const std::string& entry : journal)
+        if (entry.ends_with(":OnGUI") || entry.ends_with(":OnDrawGizmos")) drawn.push_back(entry);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"first:OnDrawGizmos", "derived:OnDrawGizmos", "last:OnDrawGizmos",
+                                               "first:OnGUI", "derived:OnGUI", "first:OnDrawGizmos",
+                                               "derived:OnDrawGizmos", "first:OnGUI", "derived:OnGUI"}));
 }
 
 TEST_F(HookOrderTest, ExceptionEscapingAHookIsLoggedAndTheFrameGoesOn) {
