@@ -29,7 +29,6 @@ using Billboard = ParticleSystem::Billboard;
 
 ContextSlot<FrameRecord<Billboard>> gRecord;
 FrameRecord<Billboard>& R() { return gRecord.Get(); }
-const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;

@@ -28,7 +28,6 @@ namespace {
 
 ContextSlot<FrameRecord<SkyDraw>> gRecord;
 FrameRecord<SkyDraw>& R() { return gRecord.Get(); }
-const bool kRecordMade = (R(), true);   // registers its reset while statics start
 
 // One triangle over the whole viewport, no vertex data, at the far plane:
 // depth-tested, it covers only what no mesh drew over. The view ray is
