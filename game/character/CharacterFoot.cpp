@@ -74,7 +74,8 @@ float CharacterFoot::_pSpeed() const {
 bool CharacterFoot::CheckGrounded() const {
     const kiln::Vector3 origin = transform().position() - kiln::Vector3::up() * kRayStartBelowCentre;
     const Character* own = _character.Get();
-    for (const kiln::RaycastHit& hit : kiln::Physics::RaycastAll(origin, -kiln::Vector3::up(), GROUNDED_RAY_DISTANCE)) {
+    kiln::Physics::RaycastAll(origin, -kiln::Vector3::up(), _groundHits, GROUNDED_RAY_DISTANCE);
+    for (const kiln::RaycastHit& hit : _groundHits) {
         const kiln::Collider* collider = hit.collider.Get();
         if (!collider) continue;
         // The racer's own body and triggers are not ground.
