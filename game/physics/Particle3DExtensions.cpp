@@ -6,50 +6,13 @@ namespace PelkoEngine::Physics {
 
 using kiln::Vector3;
 
-Vector3 Particle3DExtensions::SeparationDirection(Vector3 r, float& outDistance) {
-    outDistance = r.magnitude();
-    return outDistance > EPSILON ? r / outDistance : FALLBACK_DIRECTION;
-}
-
-void Particle3DExtensions::AddForce(IParticle3D& part, Vector3 force, float dt) {
-    part._pVelocity(part._pVelocity() + CalculateVelocityChangeFromForce(part, force, dt));
-}
-
-Vector3 Particle3DExtensions::CalculateVelocityChangeFromForce(const IParticle3D& part, Vector3 force, float dt) {
-    return force * part._pInvMass() * dt;
-}
-
-void Particle3DExtensions::AddAcceleration(IParticle3D& part, Vector3 accel, float dt) {
-    part._pVelocity(part._pVelocity() + accel * dt);
-}
-
-void Particle3DExtensions::AddImpulse(IParticle3D& part, Vector3 impulse) {
-    part._pVelocity(part._pVelocity() + impulse * part._pInvMass());
-}
-
-void Particle3DExtensions::AddVelocityChange(IParticle3D& part, Vector3 velChange) {
-    part._pVelocity(part._pVelocity() + velChange);
-}
-
-Vector3 Particle3DExtensions::ConvertAngularToLinear(const IParticle3D& part, Vector3 pivot, Vector3 angular) {
-    return Vector3::Cross(angular, part._pPosition() - pivot);
-}
-
 void Particle3DExtensions::AddAngularAcceleration(IParticle3D& part, Vector3 pivot, Vector3 accel, float dt) {
     AddAcceleration(part, ConvertAngularToLinear(part, pivot, accel), dt);
-}
-
-void Particle3DExtensions::AddAngularVelocityChange(IParticle3D& part, Vector3 pivot, Vector3 velChange) {
-    AddVelocityChange(part, ConvertAngularToLinear(part, pivot, velChange));
 }
 
 Vector3 Particle3DExtensions::GetAngularVelocity(const IParticle3D& part, Vector3 point, Vector3 pointVel) {
     const Vector3 r = point - part._pPosition();
     return Vector3::Cross(r, pointVel - part._pVelocity()) / Vector3::Dot(r, r);
-}
-
-void Particle3DExtensions::IntegratePosition(IParticle3D& part, float dt) {
-    part._pPosition(part._pPosition() + part._pVelocity() * dt);
 }
 
 void Particle3DExtensions::ConstrainDistance(IParticle3D& part, Vector3 point, Vector3 pointVel, float wantDistance) {

@@ -15,6 +15,10 @@ namespace PelkoEngine::Physics {
 /// AddAcceleration and AddVelocityChange ignore the mass and move it anyway.
 /// A separation of at most EPSILON gives no direction: FALLBACK_DIRECTION is
 /// used instead.
+///
+/// The small helpers are defined in line below: the spring chain calls them
+/// many times a step on its own final node type, where inlined they read and
+/// write the node's fields without a virtual call.
 class Particle3DExtensions final {
 public:
     Particle3DExtensions() = delete;
@@ -58,5 +62,46 @@ public:
     static bool CollideWithStaticPlane(IParticle3D& part, kiln::Vector3 planePoint, kiln::Vector3 planeNormal,
                                        float collisionRadius, float bounce, float friction);
 };
+
+// ---- in line ------------------------------------------------------------------
+
+inline kiln::Vector3 Particle3DExtensions::SeparationDirection(kiln::Vector3 r, float& outDistance) {
+    outDistance = r.magnitude();
+    return outDistance > EPSILON ? r / outDistance : FALLBACK_DIRECTION;
+}
+
+inline kiln::Vector3 Particle3DExtensions::CalculateVelocityChangeFromForce(const IParticle3D& part, kiln::Vector3 force,
+                                                                            float dt) {
+    return force * part._pInvMass() * dt;
+}
+
+inline void Particle3DExtensions::AddForce(IParticle3D& part, kiln::Vector3 force, float dt) {
+    part._pVelocity(part._pVelocity() + CalculateVelocityChangeFromForce(part, force, dt));
+}
+
+inline void Particle3DExtensions::AddAcceleration(IParticle3D& part, kiln::Vector3 accel, float dt) {
+    part._pVelocity(part._pVelocity() + accel * dt);
+}
+
+inline void Particle3DExtensions::AddImpulse(IParticle3D& part, kiln::Vector3 impulse) {
+    part._pVelocity(part._pVelocity() + impulse * part._pInvMass());
+}
+
+inline void Particle3DExtensions::AddVelocityChange(IParticle3D& part, kiln::Vector3 velChange) {
+    part._pVelocity(part._pVelocity() + velChange);
+}
+
+inline kiln::Vector3 Particle3DExtensions::ConvertAngularToLinear(const IParticle3D& part, kiln::Vector3 pivot,
+                                                                  kiln::Vector3 angular) {
+    return kiln::Vector3::Cross(angular, part._pPosition() - pivot);
+}
+
+inline void Particle3DExtensions::AddAngularVelocityChange(IParticle3D& part, kiln::Vector3 pivot, kiln::Vector3 velChange) {
+    AddVelocityChange(part, ConvertAngularToLinear(part, pivot, velChange));
+}
+
+inline void Particle3DExtensions::IntegratePosition(IParticle3D& part, float dt) {
+    part._pPosition(part._pPosition() + part._pVelocity() * dt);
+}
 
 }  // namespace PelkoEngine::Physics

@@ -10,23 +10,9 @@ namespace PelkoEngine::Physics {
 using kiln::Vector3;
 using Ext = Particle3DExtensions;
 
-float Particle3DPair::GetReducedMass(const IParticle3D& partA, const IParticle3D& partB) {
-    return 1.0f / (partA._pInvMass() + partB._pInvMass());
-}
-
-float Particle3DPair::GetRelativeInvMassA(const IParticle3D& partA, const IParticle3D& partB) {
-    const float wA = partA._pInvMass();
-    return wA / (wA + partB._pInvMass());
-}
-
 float Particle3DPair::GetRelativeMassA(const IParticle3D& partA, const IParticle3D& partB) {
     const float mA = partA._pMass();
     return mA / (mA + partB._pMass());
-}
-
-Vector3 Particle3DPair::GetCentreOfMass(const IParticle3D& partA, const IParticle3D& partB) {
-    const float rho = GetRelativeInvMassA(partA, partB);
-    return (1.0f - rho) * partA._pPosition() + rho * partB._pPosition();
 }
 
 float Particle3DPair::GetInertiaTensor(const IParticle3D& partA, const IParticle3D& partB) {
@@ -39,37 +25,13 @@ Vector3 Particle3DPair::GetAngularVelocity(const IParticle3D& partA, const IPart
     return Vector3::Cross(r, partB._pVelocity() - partA._pVelocity()) / Vector3::Dot(r, r);
 }
 
-Vector3 Particle3DPair::CalculateAngularVelocityChangeFromImpulse(const IParticle3D& partA, const IParticle3D& partB,
-                                                                  Vector3 impulse) {
-    const Vector3 r = partA._pPosition() - partB._pPosition();
-    const float d = r.magnitude();
-    if (d <= Ext::EPSILON) return Vector3::zero();
-    const Vector3 n = r / d;
-    const Vector3 across = impulse - Vector3::Dot(impulse, n) * n;
-    return across / (d * d * GetReducedMass(partA, partB));
-}
-
 Vector3 Particle3DPair::CalculateAngularVelocityChangeFromTorque(const IParticle3D& partA, const IParticle3D& partB,
                                                                  Vector3 torque, float dt) {
     return CalculateAngularVelocityChangeFromImpulse(partA, partB, torque * dt);
 }
 
-void Particle3DPair::AddAngularVelocityChange(IParticle3D& partA, IParticle3D& partB, Vector3 velChange) {
-    const Vector3 centre = GetCentreOfMass(partA, partB);
-    Ext::AddAngularVelocityChange(partA, centre, velChange);
-    Ext::AddAngularVelocityChange(partB, centre, velChange);
-}
-
 void Particle3DPair::AddAngularAcceleration(IParticle3D& partA, IParticle3D& partB, Vector3 accel, float dt) {
     AddAngularVelocityChange(partA, partB, accel * dt);
-}
-
-void Particle3DPair::AddAngularImpulse(IParticle3D& partA, IParticle3D& partB, Vector3 impulse) {
-    AddAngularVelocityChange(partA, partB, CalculateAngularVelocityChangeFromImpulse(partA, partB, impulse));
-}
-
-void Particle3DPair::AddTorque(IParticle3D& partA, IParticle3D& partB, Vector3 torque, float dt) {
-    AddAngularImpulse(partA, partB, torque * dt);
 }
 
 void Particle3DPair::ConstrainDistance(IParticle3D& partA, IParticle3D& partB, float wantDistance) {
@@ -83,30 +45,6 @@ void Particle3DPair::ConstrainDistance(IParticle3D& partA, IParticle3D& partB, f
     const Vector3 u = -Vector3::Dot(partA._pVelocity() - partB._pVelocity(), n) * n;
     partA._pVelocity(partA._pVelocity() + rho * u);
     partB._pVelocity(partB._pVelocity() - (1.0f - rho) * u);
-}
-
-Vector3 Particle3DPair::CalculateConstrainDistanceForce(IParticle3D& partA, IParticle3D& partB, float wantDistance,
-                                                        float springCoeff, float dampingCoeff, float dt) {
-    float d = 0.0f;
-    const Vector3 n = Ext::SeparationDirection(partA._pPosition() - partB._pPosition(), d);
-    const float s = Vector3::Dot(partA._pVelocity() - partB._pVelocity(), n);
-
-    const Vector3 springForce = -(d - wantDistance) * springCoeff * n;
-    const Vector3 dampingForce = -s * dampingCoeff * n;
-    Ext::AddForce(partA, springForce, dt);
-    Ext::AddForce(partB, -springForce, dt);
-
-    // The change of relative speed the damping would cause, held so that it
-    // can stop the relative motion but never reverse or speed it up.
-    float l = Vector3::Dot(Ext::CalculateVelocityChangeFromForce(partA, dampingForce, dt) -
-                               Ext::CalculateVelocityChangeFromForce(partB, -dampingForce, dt),
-                           n);
-    const float sigma = l >= 0.0f ? 1.0f : -1.0f;
-    if (s * sigma >= 0.0f)
-        l = 0.0f;
-    else if (s * sigma >= -std::fabs(l))
-        l = -s;
-    return springForce + (l * GetReducedMass(partA, partB) / dt) * n;
 }
 
 void Particle3DPair::ConstrainDistance(IParticle3D& partA, IParticle3D& partB, float wantDistance, float springCoeff,

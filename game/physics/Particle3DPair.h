@@ -3,6 +3,9 @@
 #include "engine/core/math/Vector3.h"
 
 #include "game/physics/IParticle3D.h"
+#include "game/physics/Particle3DExtensions.h"
+
+#include <cmath>
 
 namespace PelkoEngine::Physics {
 
@@ -62,5 +65,69 @@ public:
     static bool Collide(IParticle3D& partA, IParticle3D& partB, float radiusA, float radiusB, float bounce,
                         kiln::Vector3& outImpulse);
 };
+
+// ---- in line ------------------------------------------------------------------
+
+inline float Particle3DPair::GetReducedMass(const IParticle3D& partA, const IParticle3D& partB) {
+    return 1.0f / (partA._pInvMass() + partB._pInvMass());
+}
+
+inline float Particle3DPair::GetRelativeInvMassA(const IParticle3D& partA, const IParticle3D& partB) {
+    const float wA = partA._pInvMass();
+    return wA / (wA + partB._pInvMass());
+}
+
+inline kiln::Vector3 Particle3DPair::GetCentreOfMass(const IParticle3D& partA, const IParticle3D& partB) {
+    const float rho = GetRelativeInvMassA(partA, partB);
+    return (1.0f - rho) * partA._pPosition() + rho * partB._pPosition();
+}
+
+inline kiln::Vector3 Particle3DPair::CalculateAngularVelocityChangeFromImpulse(const IParticle3D& partA, const IParticle3D& partB,
+                                                                               kiln::Vector3 impulse) {
+    const kiln::Vector3 r = partA._pPosition() - partB._pPosition();
+    const float d = r.magnitude();
+    if (d <= Particle3DExtensions::EPSILON) return kiln::Vector3::zero();
+    const kiln::Vector3 n = r / d;
+    const kiln::Vector3 across = impulse - kiln::Vector3::Dot(impulse, n) * n;
+    return across / (d * d * GetReducedMass(partA, partB));
+}
+
+inline void Particle3DPair::AddAngularVelocityChange(IParticle3D& partA, IParticle3D& partB, kiln::Vector3 velChange) {
+    const kiln::Vector3 centre = GetCentreOfMass(partA, partB);
+    Particle3DExtensions::AddAngularVelocityChange(partA, centre, velChange);
+    Particle3DExtensions::AddAngularVelocityChange(partB, centre, velChange);
+}
+
+inline void Particle3DPair::AddAngularImpulse(IParticle3D& partA, IParticle3D& partB, kiln::Vector3 impulse) {
+    AddAngularVelocityChange(partA, partB, CalculateAngularVelocityChangeFromImpulse(partA, partB, impulse));
+}
+
+inline void Particle3DPair::AddTorque(IParticle3D& partA, IParticle3D& partB, kiln::Vector3 torque, float dt) {
+    AddAngularImpulse(partA, partB, torque * dt);
+}
+
+inline kiln::Vector3 Particle3DPair::CalculateConstrainDistanceForce(IParticle3D& partA, IParticle3D& partB, float wantDistance,
+                                                                     float springCoeff, float dampingCoeff, float dt) {
+    float d = 0.0f;
+    const kiln::Vector3 n = Particle3DExtensions::SeparationDirection(partA._pPosition() - partB._pPosition(), d);
+    const float s = kiln::Vector3::Dot(partA._pVelocity() - partB._pVelocity(), n);
+
+    const kiln::Vector3 springForce = -(d - wantDistance) * springCoeff * n;
+    const kiln::Vector3 dampingForce = -s * dampingCoeff * n;
+    Particle3DExtensions::AddForce(partA, springForce, dt);
+    Particle3DExtensions::AddForce(partB, -springForce, dt);
+
+    // The change of relative speed the damping would cause, held so that it
+    // can stop the relative motion but never reverse or speed it up.
+    float l = kiln::Vector3::Dot(Particle3DExtensions::CalculateVelocityChangeFromForce(partA, dampingForce, dt) -
+                                     Particle3DExtensions::CalculateVelocityChangeFromForce(partB, -dampingForce, dt),
+                                 n);
+    const float sigma = l >= 0.0f ? 1.0f : -1.0f;
+    if (s * sigma >= 0.0f)
+        l = 0.0f;
+    else if (s * sigma >= -std::fabs(l))
+        l = -s;
+    return springForce + (l * GetReducedMass(partA, partB) / dt) * n;
+}
 
 }  // namespace PelkoEngine::Physics
