@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
@@ -78,6 +79,17 @@ void PenguinPhysics::Update() { RefreshScaleInternal(); }
 
 void PenguinPhysics::FixedUpdate() {
     if (!_spine) return;
+    if (!IsSeen()) {
+        // Nothing reads the chain or the bones it poses but drawing: while no
+        // render phase draws or records, the body is not worked out, and it
+        // is re-laid from the bone once something draws again.
+        _isUnseen = true;
+        return;
+    }
+    if (_isUnseen) {
+        _isUnseen = false;
+        _wantResetSpine = true;
+    }
     const float dt = kiln::Time::fixedDeltaTime();
     if (_wantResetSpine) {
         ResetSpine(true);
@@ -110,7 +122,13 @@ void PenguinPhysics::FixedUpdate() {
 }
 
 void PenguinPhysics::LateUpdate() {
-    if (!_spine) return;
+    if (!_spine || !IsSeen()) return;
+    if (_isUnseen) {
+        // Drawing again before a physics step: pose from a chain laid anew,
+        // not from the one left when drawing stopped.
+        ResetSpine(true);
+        _isUnseen = false;
+    }
     const int count = std::min(static_cast<int>(_spineTransforms.size()), _spine->_pNodeCount());
     const kiln::Vector3 right = transform().right();
     for (int i = 1; i < count; ++i) {
@@ -184,6 +202,8 @@ void PenguinPhysics::OnScaleChanged() {
 }
 
 // ---- helpers ----------------------------------------------------------------
+
+bool PenguinPhysics::IsSeen() { return kiln::FrameRenderer::rendersAnything(); }
 
 kiln::Transform* PenguinPhysics::RootBone() const {
     return _spineTransforms.empty() ? nullptr : _spineTransforms.front().Get();

@@ -47,7 +47,10 @@ class Character;
 /// stepped). A chain whose nodes stop being finite numbers (a torso thrown at
 /// an absurd speed) is re-laid at once instead of posing the bones at NaN.
 /// Disabled, it does nothing: the chain stands still and the bones keep
-/// their animated poses. Main thread only.
+/// their animated poses. The same while no render phase draws or records
+/// (FrameRenderer::rendersAnything): nothing but drawing reads the body, so a
+/// headless run nobody looks at skips it; once something draws again the
+/// chain is re-laid from the first bone before it poses them. Main thread only.
 class PenguinPhysics final : public kiln::Behaviour, public ICharacterSpine {
     KILN_COMPONENT(PenguinPhysics, kiln::Behaviour);
 
@@ -104,6 +107,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Whether a render phase draws or records: the chain is only ever seen.
+    static bool IsSeen();
     kiln::Transform* RootBone() const;
     void LayStraightUp(kiln::Vector3 from);
     bool ChainIsFinite() const;
@@ -125,5 +130,6 @@ private:
     float _scale = 1.0f;
     float _scaleCu = 1.0f;
     bool _wantResetSpine = false;
+    bool _isUnseen = false;   // steps were skipped since the chain was last laid or stepped
     bool _timeStepUsable = true;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/test/SceneFields.h"
 #include "engine/test/World.h"
@@ -283,6 +284,33 @@ TEST(PenguinPhysicsTest, FiveBonesFollowTheChainAndTheFirstStaysWithTheAnimation
         const kiln::Transform& bone = *body.bones[static_cast<std::size_t>(i)];
         EXPECT_LT((bone.position() - spine.GetNodePosition(i)).magnitude(), 1e-4f);
         EXPECT_GT(Vector3::Dot(bone.up(), spine.GetSectionAxis(i - 1)), 0.9999f);
+    }
+}
+
+// A run nobody looks at (no window, no headless record) leaves the body
+// alone; drawing again, the first frame already shows a chain laid from the bone.
+TEST(PenguinPhysicsTest, WhileNothingDrawsTheBodyIsLeftAloneAndReLaidWhenDrawingResumes) {
+    kiln::test::World world;
+    Body body = MakeBody(world, {});
+    world.Step(2);
+    const Sprine& spine = *body.physics->_pSpine();
+    kiln::FrameRenderer::SetHeadlessRecord(false);
+    const Vector3 top = spine.GetNodePosition(3);
+    const Vector3 topBone = body.bones[3]->localPosition();
+    for (int i = 0; i < 10; ++i) {
+        body.model->transform().SetPosition({0.05f * static_cast<float>(i), 0, 0});
+        world.Step(1);
+    }
+    EXPECT_TRUE(spine.GetNodePosition(3).IsExactlyEqual(top)) << "the chain was stepped";
+    EXPECT_TRUE(body.bones[3]->localPosition().IsExactlyEqual(topBone)) << "a bone was posed";
+
+    kiln::FrameRenderer::SetHeadlessRecord(true);
+    world.Step(1);
+    const Vector3 base = body.bones[0]->position();
+    EXPECT_NEAR(spine.GetNodePosition(0).x, base.x, 1e-4f);
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(body.bones[static_cast<std::size_t>(i)]->position().x, base.x, 0.01f);
     }
 }
 
