@@ -8,6 +8,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -57,6 +58,8 @@ void OverHeadMarker::SubscribeToRace() {
 }
 
 void OverHeadMarker::LateUpdate() {
+    // Its turn and fade are only ever seen, and worked out anew each frame.
+    if (!kiln::FrameRenderer::rendersAnything()) return;
     const kiln::Camera* camera = kiln::Camera::main();
     if (!camera) return;
     const kiln::Transform& view = camera->transform();

@@ -20,7 +20,8 @@ class Character;
 /// colour, an arrow over the player's own racer and, once the race has
 /// started, where it stands: a crown for the leader, a skull outside the
 /// qualifying places, "#n" otherwise. It faces the view plane every frame;
-/// a bot's marker fades out between 40 and 45 units from the main camera.
+/// a bot's marker fades out between 40 and 45 units from the main camera
+/// (neither while no render phase draws or records: only drawing reads them).
 ///
 /// The character shows, hides and deactivates the marker. Before its first
 /// frame the marker takes name and colour (and follows their changes), and
