@@ -404,7 +404,12 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 // ---- Evaluation ---------------------------------------------------------------------
 
 void Animator::EvaluateAll(bool physicsStep) {
-    const std::vector<Ref<Animator>> animators = Enabled();
+    // A snapshot, since an evaluation may enable or disable animators; kept
+    // between frames so that a frame allocates none (a nested pass makes its own).
+    static ContextSlot<std::vector<Ref<Animator>>> spare;
+    std::vector<Ref<Animator>> animators;
+    animators.swap(spare.Get());
+    animators.assign(Enabled().begin(), Enabled().end());
     for (const Ref<Animator>& ref : animators) {
         Animator* animator = ref.Get();
         if (!animator || !animator->isActiveAndEnabled()) continue;
@@ -413,6 +418,8 @@ void Animator::EvaluateAll(bool physicsStep) {
         const float dt = animator->_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
         detail::CallGuarded(animator, "Animator evaluation", [&] { animator->Evaluate(dt); });
     }
+    animators.clear();
+    spare.Get().swap(animators);
 }
 
 void Animator::Evaluate(float deltaSeconds) {
@@ -421,7 +428,16 @@ void Animator::Evaluate(float deltaSeconds) {
     std::vector<PendingCall> calls;
     for (int l = 0; l < static_cast<int>(_layers.size()); ++l) EvaluateLayer(l, dt, calls);
     WritePose();
-    RunCalls(calls);
+    if (!calls.empty()) RunCalls(calls);
+}
+
+// Enter, update and exit calls go only to states with behaviours: for the rest
+// they would do nothing, and most frames then queue nothing at all.
+void Animator::QueueStateCall(std::vector<PendingCall>& calls, CallKind kind, int layer, int state, float normalizedTime) const {
+    const std::size_t l = static_cast<std::size_t>(layer);
+    const std::size_t s = static_cast<std::size_t>(state);
+    if (l >= _behaviours.size() || s >= _behaviours[l].size() || _behaviours[l][s].instances.empty()) return;
+    calls.push_back({kind, layer, state, InfoFor(layer, state, normalizedTime), {}, {}});
 }
 
 void Animator::ApplyPendingPlay(int layer, std::vector<PendingCall>& calls) {
@@ -433,9 +449,9 @@ void Animator::ApplyPendingPlay(int layer, std::vector<PendingCall>& calls) {
     const int oldNext = l.next;
     const float keepTime = target == oldCurrent ? l.currentTime : (target == oldNext ? l.nextTime : 0.0f);
     const float time = std::isinf(l.pendingTime) && l.pendingTime < 0.0f ? keepTime : l.pendingTime;
-    if (oldNext >= 0 && oldNext != target) calls.push_back({CallKind::Exit, layer, oldNext, InfoFor(layer, oldNext, l.nextTime), {}, {}});
+    if (oldNext >= 0 && oldNext != target) QueueStateCall(calls, CallKind::Exit, layer, oldNext, l.nextTime);
     if (oldCurrent != target && l.currentEntered)
-        calls.push_back({CallKind::Exit, layer, oldCurrent, InfoFor(layer, oldCurrent, l.currentTime), {}, {}});
+        QueueStateCall(calls, CallKind::Exit, layer, oldCurrent, l.currentTime);
     l.currentEntered = l.currentEntered && (target == oldCurrent || target == oldNext);
     l.current = target;
     l.currentTime = std::isnan(time) ? 0.0f : time;
@@ -496,17 +512,17 @@ bool Animator::TryStartTransition(int layer, float previousTime, bool inclusive,
         if (!ConditionsHold(t)) continue;
         ConsumeTriggers(t);
         if (t.duration <= 0.0f) {
-            calls.push_back({CallKind::Exit, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+            QueueStateCall(calls, CallKind::Exit, layer, l.current, l.currentTime);
             l.current = t.destinationState;
             l.currentTime = t.offset;
             l.currentEntered = true;
-            calls.push_back({CallKind::Enter, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+            QueueStateCall(calls, CallKind::Enter, layer, l.current, l.currentTime);
         } else {
             l.next = t.destinationState;
             l.nextTime = t.offset;
             l.transitionElapsed = 0.0f;
             l.transitionDuration = t.duration;
-            calls.push_back({CallKind::Enter, layer, l.next, InfoFor(layer, l.next, l.nextTime), {}, {}});
+            QueueStateCall(calls, CallKind::Enter, layer, l.next, l.nextTime);
         }
         return true;
     }
@@ -518,7 +534,7 @@ void Animator::EvaluateLayer(int layer, float dt, std::vector<PendingCall>& call
     ApplyPendingPlay(layer, calls);
     const bool justEntered = !l.currentEntered;
     if (justEntered) {
-        calls.push_back({CallKind::Enter, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+        QueueStateCall(calls, CallKind::Enter, layer, l.current, l.currentTime);
         l.currentEntered = true;
     }
     const int startCurrent = l.current;
@@ -531,24 +547,24 @@ void Animator::EvaluateLayer(int layer, float dt, std::vector<PendingCall>& call
         AdvanceState(layer, l.next, l.nextTime, dt, nextFirstAdvance, calls);
         l.transitionElapsed += std::fabs(dt);
         if (l.transitionElapsed >= l.transitionDuration) {
-            calls.push_back({CallKind::Exit, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+            QueueStateCall(calls, CallKind::Exit, layer, l.current, l.currentTime);
             l.current = l.next;
             l.currentTime = l.nextTime;
             l.next = -1;
             l.transitionElapsed = 0.0f;
             if (!TryStartTransition(layer, previousNext, false, calls) && !nextFirstAdvance)
-                calls.push_back({CallKind::Update, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+                QueueStateCall(calls, CallKind::Update, layer, l.current, l.currentTime);
             return;
         }
     } else if (TryStartTransition(layer, previous, justEntered, calls)) {
         // A timed transition began: the source keeps playing and gets its update.
         if (l.next >= 0 && !justEntered)
-            calls.push_back({CallKind::Update, layer, startCurrent, InfoFor(layer, startCurrent, l.currentTime), {}, {}});
+            QueueStateCall(calls, CallKind::Update, layer, startCurrent, l.currentTime);
         return;
     }
-    if (!justEntered) calls.push_back({CallKind::Update, layer, l.current, InfoFor(layer, l.current, l.currentTime), {}, {}});
+    if (!justEntered) QueueStateCall(calls, CallKind::Update, layer, l.current, l.currentTime);
     if (hadTransition && !nextFirstAdvance)
-        calls.push_back({CallKind::Update, layer, l.next, InfoFor(layer, l.next, l.nextTime), {}, {}});
+        QueueStateCall(calls, CallKind::Update, layer, l.next, l.nextTime);
 }
 
 void Animator::WritePose() {

@@ -199,6 +199,7 @@ private:
     ParameterValue* FindValue(int id, std::string_view name, AnimatorControllerParameterTypeMask types, const char* caller);
     const ParameterValue* FindValue(int id, std::string_view name, AnimatorControllerParameterTypeMask types, const char* caller) const;
     AnimatorStateInfo InfoFor(int layer, int state, float normalizedTime) const;
+    void QueueStateCall(std::vector<PendingCall>& calls, CallKind kind, int layer, int state, float normalizedTime) const;
     void EvaluateLayer(int layer, float dt, std::vector<PendingCall>& calls);
     void ApplyPendingPlay(int layer, std::vector<PendingCall>& calls);
     void AdvanceState(int layer, int state, float& normalizedTime, float dt, bool justEntered, std::vector<PendingCall>& calls);

@@ -76,6 +76,7 @@ private:
     bool _enableNotified = false;   // OnEnable ran and OnDisable has not
     bool _startQueued = false;
     std::uint32_t _updateSlot = 0;  // index + 1 in the engine's behaviour list
+    std::uint32_t _frameHookSlots[3] = {0, 0, 0};   // index + 1 in its FixedUpdate, Update, LateUpdate lists
 };
 
 }  // namespace kiln

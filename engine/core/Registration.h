@@ -76,7 +76,10 @@ const TypeInfo& RegisterType(const char* writtenName) {
                                 HookBit<decltype(&T::OnCollisionStay)>(H::CollisionStay) |
                                 HookBit<decltype(&T::OnCollisionExit)>(H::CollisionExit) |
                                 HookBit<decltype(&T::OnGUI)>(H::OnGUI) |
-                                HookBit<decltype(&T::OnDrawGizmos)>(H::DrawGizmos));
+                                HookBit<decltype(&T::OnDrawGizmos)>(H::DrawGizmos) |
+                                HookBit<decltype(&T::FixedUpdate)>(H::FixedUpdate) |
+                                HookBit<decltype(&T::Update)>(H::Update) |
+                                HookBit<decltype(&T::LateUpdate)>(H::LateUpdate));
     }
     return info;
 }
@@ -87,7 +90,7 @@ const TypeInfo& RegisterType(const char* writtenName) {
 /// Registers a component or data-asset class with the type registry, once, at
 /// start-up: its short and full name, its base (checked at compile time), a
 /// factory when it is concrete, the fields its static `Reflect` lists and, for
-/// a behaviour, which contact, GUI and gizmo hooks it overrides (the registering
+/// a behaviour, which contact, GUI, gizmo and per-frame hooks it overrides (the registering
 /// template is a friend, to see overrides declared protected or private).
 /// Put it first in the class body; it leaves the access at private. The base
 /// may be a template instance (commas allowed).

@@ -81,8 +81,8 @@ struct FieldInfo {
 };
 
 /// Behaviour hooks a registered type overrides (TypeInfo::overriddenHooks):
-/// the engine calls the contact, GUI and gizmo hooks only on types that have
-/// them.
+/// the engine calls the contact, GUI, gizmo and per-frame hooks only on types
+/// that have them.
 namespace OverriddenHook {
 constexpr std::uint32_t TriggerEnter = 1u << 0;
 constexpr std::uint32_t TriggerStay = 1u << 1;
@@ -92,6 +92,9 @@ constexpr std::uint32_t CollisionStay = 1u << 4;
 constexpr std::uint32_t CollisionExit = 1u << 5;
 constexpr std::uint32_t OnGUI = 1u << 6;
 constexpr std::uint32_t DrawGizmos = 1u << 7;
+constexpr std::uint32_t FixedUpdate = 1u << 8;
+constexpr std::uint32_t Update = 1u << 9;
+constexpr std::uint32_t LateUpdate = 1u << 10;
 }  // namespace OverriddenHook
 
 /// The registered description of a class: names, base, factory and fields.

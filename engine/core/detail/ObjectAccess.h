@@ -21,6 +21,8 @@ struct ObjectAccess {
     static Transform*& transform(GameObject& g) { return g._transform; }
     static int& sceneHandle(GameObject& g) { return g._sceneHandle; }
     static std::uint32_t& updateSlot(Behaviour& b) { return b._updateSlot; }
+    /// 0 FixedUpdate, 1 Update, 2 LateUpdate.
+    static std::uint32_t& frameHookSlot(Behaviour& b, int hook) { return b._frameHookSlots[hook]; }
     static Transform*& parent(Transform& t) { return t._parent; }
     static std::vector<Transform*>& children(Transform& t) { return t._children; }
 

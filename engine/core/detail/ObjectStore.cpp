@@ -94,11 +94,19 @@ Object* ObjectStore::Adopt(std::unique_ptr<Object> object) {
 
 namespace {
 
+// Components are made only by their registered type's factory, so the
+// registered type is the behaviour's own class and knows all its overrides.
 std::uint32_t HooksOf(const Behaviour& b) { return b.GetType().overriddenHooks(); }
 
 }  // namespace
 
 ObjectStore::ObjectStore() {
+    _fixedBehaviours.bit = OverriddenHook::FixedUpdate;
+    _fixedBehaviours.slot = 0;
+    _updateBehaviours.bit = OverriddenHook::Update;
+    _updateBehaviours.slot = 1;
+    _lateBehaviours.bit = OverriddenHook::LateUpdate;
+    _lateBehaviours.slot = 2;
     _guiBehaviours.bit = OverriddenHook::OnGUI;
     _gizmoBehaviours.bit = OverriddenHook::DrawGizmos;
 }
@@ -108,11 +116,12 @@ void ObjectStore::RegisterBehaviour(Behaviour& b) {
     ObjectAccess::updateSlot(b) = static_cast<std::uint32_t>(_behaviours.size());
     ++_behaviourCount;
     const std::uint32_t hooks = HooksOf(b);
-    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours}) {
-        if (!(hooks & subset->bit)) continue;
-        subset->list.push_back(&b);
-        ++subset->count;
-    }
+    ForEachSubset([&](HookSubset& subset) {
+        if (!(hooks & subset.bit)) return;
+        subset.list.push_back(&b);
+        ++subset.count;
+        if (subset.slot >= 0) ObjectAccess::frameHookSlot(b, subset.slot) = static_cast<std::uint32_t>(subset.list.size());
+    });
 }
 
 void ObjectStore::UnregisterBehaviour(Behaviour& b) {
@@ -122,13 +131,22 @@ void ObjectStore::UnregisterBehaviour(Behaviour& b) {
     slot = 0;
     --_behaviourCount;
     const std::uint32_t hooks = HooksOf(b);
-    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours}) {
-        if (!(hooks & subset->bit)) continue;
-        auto it = std::find(subset->list.begin(), subset->list.end(), &b);
-        if (it == subset->list.end()) continue;
-        *it = nullptr;   // a hole, not an erase: a walk may be under way
-        --subset->count;
-    }
+    // Holes, not erases: a walk may be under way.
+    ForEachSubset([&](HookSubset& subset) {
+        if (!(hooks & subset.bit)) return;
+        if (subset.slot >= 0) {
+            std::uint32_t& at = ObjectAccess::frameHookSlot(b, subset.slot);
+            if (at == 0) return;
+            subset.list[at - 1] = nullptr;
+            at = 0;
+            --subset.count;
+            return;
+        }
+        auto it = std::find(subset.list.begin(), subset.list.end(), &b);
+        if (it == subset.list.end()) return;
+        *it = nullptr;
+        --subset.count;
+    });
 }
 
 void ObjectStore::RegisterComponent(Component& c) {
@@ -165,9 +183,14 @@ void ObjectStore::RunPendingStarts() {
 }
 
 std::vector<Behaviour*>& ObjectStore::ListFor(Hook hook) {
-    if (hook == Hook::OnGUI) return _guiBehaviours.list;
-    if (hook == Hook::DrawGizmos) return _gizmoBehaviours.list;
-    return _behaviours;
+    switch (hook) {
+        case Hook::FixedUpdate: return _fixedBehaviours.list;
+        case Hook::Update: return _updateBehaviours.list;
+        case Hook::LateUpdate: return _lateBehaviours.list;
+        case Hook::OnGUI: return _guiBehaviours.list;
+        case Hook::DrawGizmos: return _gizmoBehaviours.list;
+        default: return _behaviours;
+    }
 }
 
 void ObjectStore::Broadcast(Hook hook) {
@@ -317,8 +340,13 @@ void ObjectStore::Compact() {
             }
         _behaviours.swap(packed);
     }
-    for (HookSubset* subset : {&_guiBehaviours, &_gizmoBehaviours})
-        if (subset->list.size() > 64 && subset->count < subset->list.size() / 2) std::erase(subset->list, nullptr);
+    ForEachSubset([](HookSubset& subset) {
+        if (subset.list.size() <= 64 || subset.count >= subset.list.size() / 2) return;
+        std::erase(subset.list, nullptr);
+        if (subset.slot >= 0)
+            for (std::size_t i = 0; i < subset.list.size(); ++i)
+                ObjectAccess::frameHookSlot(*subset.list[i], subset.slot) = static_cast<std::uint32_t>(i + 1);
+    });
     if (_components.size() > 64 && _componentSlots.size() < _components.size() / 2) {
         std::vector<Component*> packed;
         packed.reserve(_componentSlots.size());

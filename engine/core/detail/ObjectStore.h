@@ -36,8 +36,9 @@ public:
     Object* Adopt(std::unique_ptr<Object> object);
 
     /// Runs `hook` on every started, active and enabled behaviour in creation
-    /// order. Behaviours made during the walk wait for the next walk. OnGUI
-    /// and OnDrawGizmos walk only the behaviours whose type overrides them.
+    /// order. Behaviours made during the walk wait for the next walk. Each
+    /// per-frame, GUI and gizmo hook walks only the behaviours whose type
+    /// overrides it (the rest would run an empty body).
     void Broadcast(Hook hook);
     /// Runs `fn` on every active and enabled behaviour (for notifications).
     void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn);
@@ -91,17 +92,25 @@ private:
     // Behaviours of the types that override one hook, in creation order.
     struct HookSubset {
         std::uint32_t bit = 0;             // OverriddenHook
+        int slot = -1;                     // ObjectAccess::frameHookSlot index; -1: found by search
         std::vector<Behaviour*> list;      // holes are nullptr
         std::size_t count = 0;
     };
     void Compact();
     std::vector<Behaviour*>& ListFor(Hook hook);
+    template <class F> void ForEachSubset(F&& fn) {
+        for (HookSubset* subset : {&_fixedBehaviours, &_updateBehaviours, &_lateBehaviours, &_guiBehaviours, &_gizmoBehaviours})
+            fn(*subset);
+    }
 
     std::unordered_map<InstanceID, std::unique_ptr<GameObject>> _gameObjects;
     std::unordered_map<InstanceID, std::unique_ptr<Object>> _freeObjects;
     std::vector<GameObject*> _roots;
     std::vector<Behaviour*> _behaviours;      // holes are nullptr
     std::size_t _behaviourCount = 0;
+    HookSubset _fixedBehaviours;
+    HookSubset _updateBehaviours;
+    HookSubset _lateBehaviours;
     HookSubset _guiBehaviours;
     HookSubset _gizmoBehaviours;
     std::vector<Component*> _components;      // holes are nullptr

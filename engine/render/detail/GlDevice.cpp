@@ -34,7 +34,7 @@ namespace {
 // The texture coordinates ride in the fourth components of the position and
 // the normal: the software rasteriser sets up every triangle per vec4
 // handed on, so three cost less than four.
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -45,30 +45,38 @@ uniform mat3 uNormalMatrix;
 uniform vec4 uMainTexST;
 out vec4 vWorldPositionU;
 out vec4 vNormalV;
+#if VERTEX_COLORS
 out vec4 vColor;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec2 uv = aUv * uMainTexST.xy + uMainTexST.zw;
     vWorldPositionU = vec4(world.xyz, uv.x);
     vNormalV = vec4(uNormalMatrix * aNormal, uv.y);
+#if VERTEX_COLORS
     vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Colour x texture x vertex colour, lit by ambient (flat or a sky-to-ground
-// blend by the normal), the sun with its filtered shadow map, a Blinn-Phong
-// highlight and a rim term (so rounded shapes read as rounded), and point
-// lights; then linear distance fog. A zero normal (a mesh without normals)
-// is lit fully.
+// Colour x texture x vertex colour, lit by ambient (flat or, TRILIGHT, a
+// sky-to-ground blend by the normal), the sun with its filtered shadow map,
+// a Blinn-Phong highlight and a rim term (so rounded shapes read as
+// rounded), and point lights; then linear distance fog. A zero normal (a
+// mesh without normals) is lit fully.
 //
 // Each feature is compiled in or out (the defines before this text) rather
 // than chosen by a uniform: the software rasteriser runs both sides of a
 // branch for every pixel, so a branch not taken costs as much as one taken.
+// For the same reason what can be is worked out once per draw (the fades'
+// scales and offsets, the highlight's power) or per vertex.
 const char* const kFragmentShader = R"(
 in vec4 vWorldPositionU;
 in vec4 vNormalV;
+#if VERTEX_COLORS
 in vec4 vColor;
+#endif
 vec3 vWorldPosition = vWorldPositionU.xyz;
 vec3 vNormal = vNormalV.xyz;
 uniform vec4 uColor;
@@ -77,16 +85,18 @@ uniform vec3 uEye;
 uniform sampler2D uMainTex;
 #endif
 #if LIT
-uniform vec3 uAmbient;
-uniform int uAmbientMode;
+#if TRILIGHT
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
+#else
+uniform vec3 uAmbient;
+#endif
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 #if SPECULAR
 uniform float uSpecular;
-uniform float uGlossiness;
+uniform float uSpecularPower;
 #endif
 #if RIM
 uniform float uRim;
@@ -101,23 +111,21 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowFadeStart;
-uniform float uShadowFadeEnd;
+uniform vec2 uShadowFade;   // the fade's scale and offset over the eye distance
 #endif
 #endif
 #if FOG
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
+uniform vec2 uFog;          // the fog's scale and offset over the eye distance
 #endif
 out vec4 fragColor;
 
 #if LIT && SHADOWS
 float SunVisibility(vec3 n, float eyeDistance) {
-    // Offset along the normal by about a texel: no acne on lit slopes.
+    // Offset along the normal by about a texel: no acne on lit slopes. The
+    // sun's view is orthographic: no division by w.
     float slope = 1.0 - max(dot(n, uTowardsSun), 0.0);
-    vec4 p = uShadowMatrix * vec4(vWorldPosition + n * (0.02 + 0.06 * slope), 1.0);
-    vec3 c = p.xyz / p.w;
+    vec3 c = (uShadowMatrix * vec4(vWorldPosition + n * (0.02 + 0.06 * slope), 1.0)).xyz;
     float z = c.z - 0.0005;
 #if SOFT_SHADOWS
     // Each tap is itself a 2x2 compare blend, so four taps half a texel
@@ -129,20 +137,27 @@ float SunVisibility(vec3 n, float eyeDistance) {
     float lit = texture(uShadowMap, vec3(c.xy, z));
 #endif
     bool outside = c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0;
-    float fade = clamp((eyeDistance - uShadowFadeStart) / max(uShadowFadeEnd - uShadowFadeStart, 1e-3), 0.0, 1.0);
+    float fade = clamp(eyeDistance * uShadowFade.x + uShadowFade.y, 0.0, 1.0);
     return outside ? 1.0 : mix(1.0, lit, uShadowStrength * (1.0 - fade));
 }
 #endif
 
 #if LIT
 vec3 Ambient(vec3 n) {
-    if (uAmbientMode == 0) return uAmbient;
+#if TRILIGHT
     return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+#else
+    return uAmbient;
+#endif
 }
 #endif
 
 void main() {
+#if VERTEX_COLORS
     vec4 albedo = uColor * vColor;
+#else
+    vec4 albedo = uColor;
+#endif
 #if TEXTURED
     albedo *= texture(uMainTex, vec2(vWorldPositionU.w, vNormalV.w));
 #endif
@@ -174,8 +189,7 @@ void main() {
         colour = albedo.rgb * diffuse;
 #if SPECULAR
         vec3 h = normalize(uTowardsSun + v);
-        float power = mix(8.0, 96.0, clamp(uGlossiness, 0.0, 1.0));
-        colour += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), power) * visible * (sun > 0.0 ? 1.0 : 0.0);
+        colour += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), uSpecularPower) * visible * (sun > 0.0 ? 1.0 : 0.0);
 #endif
 #if RIM
         float edge = 1.0 - max(dot(n, v), 0.0);
@@ -184,9 +198,7 @@ void main() {
     }
 #endif
 #if FOG
-    float f = uFogEnd > uFogStart ? clamp((eyeDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)
-                                  : (eyeDistance >= uFogStart ? 1.0 : 0.0);
-    colour = mix(colour, uFogColor, f);
+    colour = mix(colour, uFogColor, clamp(eyeDistance * uFog.x + uFog.y, 0.0, 1.0));
 #endif
     fragColor = vec4(colour, albedo.a);
 }
@@ -214,25 +226,27 @@ enum Feature : unsigned {
     kFog = 1u << 4,
     kSpecular = 1u << 5,
     kRim = 1u << 6,
-    kPointLightShift = 8,   // the number of point lights, above the flags
+    kVertexColors = 1u << 7,   // the mesh has colours other than white
+    kTrilight = 1u << 8,       // sky-to-ground ambient
+    kPointLightShift = 12,     // the number of point lights, above the flags
 };
 
 struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, mainTexSt = -1;
     GLint color = -1, mainTex = -1, ambient = -1, towardsSun = -1, sunColor = -1;
-    GLint ambientMode = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, eye = -1;
-    GLint specular = -1, glossiness = -1, rim = -1;
+    GLint ambientSky = -1, ambientEquator = -1, ambientGround = -1, eye = -1;
+    GLint specular = -1, specularPower = -1, rim = -1;
     GLint pointPosition = -1, pointColor = -1, pointRange = -1;
     GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowTexel = -1;
-    GLint shadowFadeStart = -1, shadowFadeEnd = -1;
-    GLint fogColor = -1, fogStart = -1, fogEnd = -1;
+    GLint shadowFade = -1;
+    GLint fogColor = -1, fog = -1;
 };
 
 // The material values last set in a program, so a draw sets only those that
 // differ from the program's last draw. Unknown values (NaN) never match.
 struct MaterialValues {
     Vector4 color{NAN, NAN, NAN, NAN}, st{NAN, NAN, NAN, NAN};
-    float specular = NAN, glossiness = NAN, rim = NAN;
+    float specular = NAN, specularPower = NAN, rim = NAN;
 };
 
 struct Program {
@@ -257,6 +271,7 @@ struct GpuMesh {
     std::size_t vertexCount = 0;
     std::vector<Vector2> uv;               // as last sent to attributeVbo
     std::vector<Color> colors;
+    bool colored = false;                  // some colour is not white
     std::uint32_t version = 0;
     std::vector<GLsizei> firsts, counts;   // per sub-mesh, in indices
     // The shadow pass's coarser triangles (ShadowProxyIndices) over the
@@ -322,15 +337,17 @@ std::string Defines(unsigned features) {
     auto flag = [&](const char* name, Feature f) {
         return std::string("#define ") + name + ((features & f) ? " 1\n" : " 0\n");
     };
-    return "#version 330 core\n" + flag("LIT", kLit) + flag("TEXTURED", kTextured) + flag("SHADOWS", kShadows) +
+    return std::string("#version 330 core\n") + flag("LIT", kLit) + flag("TEXTURED", kTextured) + flag("SHADOWS", kShadows) +
            flag("SOFT_SHADOWS", kSoftShadows) + flag("FOG", kFog) + flag("SPECULAR", kSpecular) + flag("RIM", kRim) +
+           flag("VERTEX_COLORS", kVertexColors) + flag("TRILIGHT", kTrilight) +
            "#define POINT_LIGHTS " + std::to_string(features >> kPointLightShift) + "\n";
 }
 
 bool BuildProgram(unsigned features, Program& p) {
     std::string error;
-    const std::string fragment = Defines(features) + kFragmentShader;
-    p.id = BuildGlProgram(kVertexShader, fragment.c_str(), error);
+    const std::string defines = Defines(features);
+    const std::string vertex = defines + kVertexShader, fragment = defines + kFragmentShader;
+    p.id = BuildGlProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) {
         Debug::LogError("FrameRenderer: the built-in shader does not build; what needs it is not drawn: " + error);
         return false;
@@ -349,23 +366,20 @@ bool BuildProgram(unsigned features, Program& p) {
     u.pointPosition = at("uPointPosition");
     u.pointColor = at("uPointColor");
     u.pointRange = at("uPointRange");
-    u.ambientMode = at("uAmbientMode");
     u.ambientSky = at("uAmbientSky");
     u.ambientEquator = at("uAmbientEquator");
     u.ambientGround = at("uAmbientGround");
     u.eye = at("uEye");
     u.specular = at("uSpecular");
-    u.glossiness = at("uGlossiness");
+    u.specularPower = at("uSpecularPower");
     u.rim = at("uRim");
     u.shadowMap = at("uShadowMap");
     u.shadowMatrix = at("uShadowMatrix");
     u.shadowStrength = at("uShadowStrength");
     u.shadowTexel = at("uShadowTexel");
-    u.shadowFadeStart = at("uShadowFadeStart");
-    u.shadowFadeEnd = at("uShadowFadeEnd");
+    u.shadowFade = at("uShadowFade");
     u.fogColor = at("uFogColor");
-    u.fogStart = at("uFogStart");
-    u.fogEnd = at("uFogEnd");
+    u.fog = at("uFog");
     glUseProgram(p.id);
     glUniform1i(u.mainTex, 0);
     glUniform1i(u.shadowMap, 1);
@@ -514,6 +528,9 @@ public:
             glBufferSubData(GL_ARRAY_BUFFER, Bytes(uv), Bytes(colors), colors.data());
             gpu.uv = std::move(uv);
             gpu.colors = std::move(colors);
+            gpu.colored = std::any_of(gpu.colors.begin(), gpu.colors.end(), [](const Color& c) {
+                return c.r != 1.0f || c.g != 1.0f || c.b != 1.0f || c.a != 1.0f;
+            });
         }
         gpu.version = mesh.version();
         // A skinned mesh changes its vertices every frame, its triangles
@@ -779,7 +796,7 @@ void GlDevice::BeginCamera(const Camera& camera, Rect pixels, const SceneLightin
     const bool shadowed = d.shadow.ready && lighting.sunShadowStrength > 0.0f;
     const unsigned points = static_cast<unsigned>(std::min(static_cast<int>(lighting.points.size()), Light::kMaxPointLights));
     c.features = (shadowed ? kShadows : 0u) | (shadowed && lighting.sunSoftShadows ? kSoftShadows : 0u) |
-                 (lighting.fog ? kFog : 0u) | (points << kPointLightShift);
+                 (lighting.fog ? kFog : 0u) | (lighting.ambientMode != 0 ? kTrilight : 0u) | (points << kPointLightShift);
     d.bound = Bindings();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowed ? d.shadow.depth : 0);
@@ -800,9 +817,8 @@ void SetCameraValues(Program& p, const CameraValues& c, const ShadowTarget& shad
     const SceneLighting& lighting = c.lighting;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, c.viewProjection.data());
     glUniform3f(u.eye, c.eye.x, c.eye.y, c.eye.z);
-    if (u.ambient >= 0) {   // lit
+    if (u.sunColor >= 0) {   // lit
         SetColor3(u.ambient, lighting.ambient);
-        glUniform1i(u.ambientMode, lighting.ambientMode);
         SetColor3(u.ambientSky, lighting.ambientSky);
         SetColor3(u.ambientEquator, lighting.ambientEquator);
         SetColor3(u.ambientGround, lighting.ambientGround);
@@ -830,13 +846,15 @@ void SetCameraValues(Program& p, const CameraValues& c, const ShadowTarget& shad
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.matrix.data());
         glUniform1f(u.shadowStrength, lighting.sunShadowStrength);
         glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
-        glUniform1f(u.shadowFadeStart, shadow.fadeStart);
-        glUniform1f(u.shadowFadeEnd, shadow.fadeEnd);
+        const float scale = 1.0f / std::max(shadow.fadeEnd - shadow.fadeStart, 1e-3f);
+        glUniform2f(u.shadowFade, scale, -shadow.fadeStart * scale);
     }
     if (u.fogColor >= 0) {
         SetColor3(u.fogColor, lighting.fogColor);
-        glUniform1f(u.fogStart, lighting.fogStart);
-        glUniform1f(u.fogEnd, lighting.fogEnd);
+        // Without a span the fog is full from its start on: a steep ramp.
+        const float span = lighting.fogEnd - lighting.fogStart;
+        const float scale = span > 0.0f ? 1.0f / span : 1e20f;
+        glUniform2f(u.fog, scale, span > 0.0f ? -lighting.fogStart * scale : 1.0f - lighting.fogStart * scale);
     }
     p.camera = c.serial;
 }
@@ -866,7 +884,7 @@ int GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const
     const unsigned features =
         (lit ? (d.camera.features | kLit | (specular != 0.0f ? kSpecular : 0u) | (rim != 0.0f ? kRim : 0u))
              : (d.camera.features & kFog)) |
-        (texture ? kTextured : 0u);
+        (texture ? kTextured : 0u) | (gpu->colored ? kVertexColors : 0u);
     Program* program = ProgramFor(features);
     if (!program) return 0;
     Bindings& bound = d.bound;
@@ -894,7 +912,8 @@ int GlDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& matrix, const
     }
     if (features & kSpecular) {
         SetIfChanged(u.specular, specular, values.specular);
-        SetIfChanged(u.glossiness, scalar(kGlossinessId, 0.5f), values.glossiness);
+        SetIfChanged(u.specularPower, 8.0f + 88.0f * std::clamp(scalar(kGlossinessId, 0.5f), 0.0f, 1.0f),
+                     values.specularPower);
     }
     if (features & kRim) SetIfChanged(u.rim, rim, values.rim);
 

@@ -109,6 +109,40 @@ private:
         return _at != start;
     }
 
+    // The common short number (at most 2^53 as written without its point,
+    // at most 22 places of ten) in one exact division or product: both
+    // operands are exact doubles, so the one rounding gives what from_chars
+    // gives. False for anything longer; the caller then uses from_chars.
+    static bool QuickDecimal(const char* at, const char* end, double& out) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+        const bool negative = *at == '-';
+        if (negative) ++at;
+        std::uint64_t digits = 0;
+        int scale = 0;   // the power of ten to apply
+        int count = 0;
+        for (; at < end && IsDigit(*at); ++at, ++count) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        if (at < end && *at == '.')
+            for (++at; at < end && IsDigit(*at); ++at, ++count, --scale) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        if (count > 18 || digits > kExactLimit) return false;   // 18 digits cannot overflow the sum
+        if (at < end) {   // the exponent
+            ++at;
+            const bool down = *at == '-';
+            if (*at == '-' || *at == '+') ++at;
+            int exponent = 0;
+            for (; at < end; ++at) {
+                exponent = exponent * 10 + (*at - '0');
+                if (exponent > 1000) return false;
+            }
+            scale += down ? -exponent : exponent;
+        }
+        if (scale < -22 || scale > 22) return false;
+        const double value = scale < 0 ? static_cast<double>(digits) / kPowers[-scale] : static_cast<double>(digits) * kPowers[scale];
+        out = negative ? -value : value;
+        return true;
+    }
+
     // Integers as whole numbers, the rest as doubles, each then narrowed to a
     // float: the values the tree reader gets. Out of range or not finite as a
     // float: refused (the tree reader decides what such a file means).
@@ -116,6 +150,10 @@ private:
         const char* start = nullptr;
         bool isInteger = false;
         if (!ScanNumber(start, isInteger)) return false;
+        if (double quick = 0.0; !isInteger && QuickDecimal(start, _at, quick)) {
+            out = static_cast<float>(quick);
+            return std::isfinite(out);
+        }
         if (isInteger) {
             long long whole = 0;
             auto [ptr, ec] = std::from_chars(start, _at, whole);

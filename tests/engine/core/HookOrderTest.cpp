@@ -63,6 +63,22 @@ class DerivedGizmoHookProbe final : public GizmoHookProbe {
     KILN_COMPONENT(DerivedGizmoHookProbe, GizmoHookProbe);
 };
 
+// Overrides Update alone, so the fixed and late walks pass it by; destroys
+// `victim` from inside its Update.
+class UpdateOnlyProbe : public kiln::Behaviour {
+    KILN_COMPONENT(UpdateOnlyProbe, kiln::Behaviour);
+
+public:
+    std::string label = "update";
+    kiln::Ref<kiln::Behaviour> victim;
+
+protected:
+    void Update() override {
+        if (gJournal) gJournal->push_back(label + ":Update");
+        if (kiln::Behaviour* b = victim.Get()) kiln::DestroyImmediate(b);
+    }
+};
+
 class HookOrderTest : public ::testing::Test {
 protected:
     void SetUp() override { gJournal = &journal; }
@@ -146,9 +162,10 @@ TEST_F(HookOrderTest, UpdateOrderIsCreationOrder) {
 
 TEST_F(HookOrderTest, GuiAndGizmoPassesReachTheTypesThatDrawInCreationOrder) {
     namespace H = kiln::OverriddenHook;
-    EXPECT_EQ(HookProbe::StaticType().overriddenHooks(), 0u);
-    EXPECT_EQ(GizmoHookProbe::StaticType().overriddenHooks(), H::OnGUI | H::DrawGizmos);
-    EXPECT_EQ(DerivedGizmoHookProbe::StaticType().overriddenHooks(), H::OnGUI | H::DrawGizmos);
+    constexpr std::uint32_t kFrame = H::FixedUpdate | H::Update | H::LateUpdate;
+    EXPECT_EQ(HookProbe::StaticType().overriddenHooks(), kFrame);
+    EXPECT_EQ(GizmoHookProbe::StaticType().overriddenHooks(), kFrame | H::OnGUI | H::DrawGizmos);
+    EXPECT_EQ(DerivedGizmoHookProbe::StaticType().overriddenHooks(), kFrame | H::OnGUI | H::DrawGizmos);
 
     kiln::test::World world;
     AddProbe(world.CreateObject("0"), "plain");
@@ -170,6 +187,29 @@ TEST_F(HookOrderTest, GuiAndGizmoPassesReachTheTypesThatDrawInCreationOrder) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"first:OnDrawGizmos", "derived:OnDrawGizmos", "last:OnDrawGizmos",
                                                "first:OnGUI", "derived:OnGUI", "first:OnDrawGizmos",
                                                "derived:OnDrawGizmos", "first:OnGUI", "derived:OnGUI"}));
+}
+
+TEST_F(HookOrderTest, PerFrameWalksKeepCreationOrderAcrossTypesThroughDestroysAndCompaction) {
+    EXPECT_EQ(UpdateOnlyProbe::StaticType().overriddenHooks(), kiln::OverriddenHook::Update);
+    kiln::test::World world;
+    std::vector<kiln::GameObject*> fillers;   // enough that their end compacts every list
+    for (int i = 0; i < 100; ++i) AddProbe(*fillers.emplace_back(&world.CreateObject("F")), "filler");
+    AddProbe(world.CreateObject("1"), "a");
+    auto* b = world.CreateObject("2").AddComponent<UpdateOnlyProbe>();
+    b->label = "b";
+    HookProbe* c = AddProbe(world.CreateObject("3"), "c");
+    world.CreateObject("4").AddComponent<UpdateOnlyProbe>()->label = "d";
+    world.Step(1);
+    for (kiln::GameObject* go : fillers) kiln::Destroy(go);
+    world.Step(1);
+    journal.clear();
+    b->victim = c;   // gone inside b's Update: no Update or LateUpdate after that
+    world.Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:FixedUpdate", "c:FixedUpdate", "a:Update", "b:Update", "c:OnDisable",
+                                                 "c:OnDestroy", "d:Update", "a:LateUpdate"}));
+    journal.clear();
+    world.Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "b:Update", "d:Update", "a:LateUpdate"}));
 }
 
 TEST_F(HookOrderTest, ExceptionEscapingAHookIsLoggedAndTheFrameGoesOn) {
