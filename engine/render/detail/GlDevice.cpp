@@ -285,7 +285,7 @@ struct GpuMesh {
         float error = 0.0f;
     };
     std::vector<std::array<Lod, 2>> lods;
-    std::uint64_t indexHash = 0;           // of the indices last uploaded
+    std::vector<std::vector<int>> subMeshes;   // the triangles last uploaded
 };
 
 struct GpuTexture {
@@ -471,14 +471,6 @@ class MeshUploader {
 public:
     static void Upload(const Mesh& mesh, GpuMesh& gpu) {
         const std::size_t n = mesh._vertices.size();
-        std::vector<GLuint> indices;
-        gpu.firsts.clear();
-        gpu.counts.clear();
-        for (const std::vector<int>& subMesh : mesh._subMeshes) {
-            gpu.firsts.push_back(static_cast<GLsizei>(indices.size()));
-            gpu.counts.push_back(static_cast<GLsizei>(subMesh.size()));
-            for (int index : subMesh) indices.push_back(static_cast<GLuint>(index));
-        }
         const bool fresh = !gpu.vao;
         if (fresh) {
             glGenVertexArrays(1, &gpu.vao);
@@ -535,10 +527,17 @@ public:
         gpu.version = mesh.version();
         // A skinned mesh changes its vertices every frame, its triangles
         // seldom: those are uploaded, and their shadow proxy made, only when
-        // they changed.
-        const std::uint64_t hash = Fnv1a(indices);
-        if (!fresh && hash == gpu.indexHash) return;
-        gpu.indexHash = hash;
+        // they changed (told by a copy: comparing it costs less than a hash).
+        if (!fresh && mesh._subMeshes == gpu.subMeshes) return;
+        gpu.subMeshes = mesh._subMeshes;
+        std::vector<GLuint> indices;
+        gpu.firsts.clear();
+        gpu.counts.clear();
+        for (const std::vector<int>& subMesh : mesh._subMeshes) {
+            gpu.firsts.push_back(static_cast<GLsizei>(indices.size()));
+            gpu.counts.push_back(static_cast<GLsizei>(subMesh.size()));
+            for (int index : subMesh) indices.push_back(static_cast<GLuint>(index));
+        }
         const std::size_t fullCount = indices.size();
         gpu.lods.assign(gpu.counts.size(), {});
         for (std::size_t i = 0; i < gpu.counts.size(); ++i) {
@@ -570,15 +569,6 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes(proxy), proxy.data(), GL_STATIC_DRAW);
     }
 
-private:
-    static std::uint64_t Fnv1a(const std::vector<GLuint>& values) {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (GLuint v : values) {
-            hash ^= v;
-            hash *= 1099511628211ull;
-        }
-        return hash ^ values.size();
-    }
 };
 
 namespace {

@@ -4,6 +4,8 @@
 #include "engine/render/CreatePrimitive.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -62,6 +64,31 @@ TEST_F(RenderWindowTest, TheBackOfACubeIsNotDrawnFromInside) {
     world.Step();
     const auto centre = PixelAt(Window::drawableWidth() / 2, Window::drawableHeight() / 2);
     EXPECT_LE(centre[0], 5);
+}
+
+// The upload follows a mesh's changes between frames: vertex colours that
+// turn from white to red, then triangles that no longer cover the centre.
+TEST_F(RenderWindowTest, AMeshIsDrawnWithItsCurrentColoursAndTriangles) {
+    World world;
+    AddBlackCamera(world);
+    Mesh* quad = Mesh::Create("Quad");
+    quad->SetVertices({{-2, -2, 2}, {-2, 2, 2}, {2, 2, 2}, {2, -2, 2}});
+    quad->SetTriangles({0, 1, 2, 0, 2, 3});
+    GameObject* shape = CreatePrimitive(PrimitiveType::Cube);
+    shape->GetComponent<MeshFilter>()->SetSharedMesh(quad);
+    shape->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Unlit/Color"));
+    const auto centre = [&] {
+        world.Step();
+        return PixelAt(Window::drawableWidth() / 2, Window::drawableHeight() / 2);
+    };
+    EXPECT_GE(centre()[1], 250);   // white
+    quad->SetColors(std::vector<Color>(4, Color::red()));
+    const auto red = centre();
+    EXPECT_GE(red[0], 250);
+    EXPECT_LE(red[1], 5);
+    quad->SetTriangles({0, 1, 3});   // the lower-left half, short of the centre's pixel
+    quad->SetVertices({{-2, -2, 2}, {-2, 0.5f, 2}, {2, 2, 2}, {0.5f, -2, 2}});
+    EXPECT_LE(centre()[0], 5);
 }
 
 Texture2D* Plain(Color colour) {
