@@ -89,7 +89,8 @@ void BM_SpinePose(benchmark::State& state) {
         body.SetPositionAndRotation({t, 0.5f, 0.0f}, kiln::Quaternion::Euler(0.0f, 40.0f * t, 0.0f));
         const kiln::Vector3 right = body.right();
         for (int i = 1; i < 4; ++i) {
-            const kiln::Vector3 node = body.TransformPoint({0.05f * std::sin(t + static_cast<float>(i)), 0.3f * static_cast<float>(i + 1), 0.0f});
+            const kiln::Vector3 node =
+                body.TransformPoint({0.05f * std::sin(t + static_cast<float>(i)), 0.3f * static_cast<float>(i + 1), 0.0f});
             bones[static_cast<std::size_t>(i)]->SetPosition(node);
             const kiln::Vector3 axis = (node - bones[static_cast<std::size_t>(i - 1)]->position()).normalized();
             const kiln::Vector3 forward = kiln::Vector3::Cross(right, axis).normalized();

@@ -217,14 +217,18 @@ std::string Matrix4x4::ToString() const {
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 r = Matrix4x4::zero();
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a(row, k) * b(k, col);
-            r(row, col) = sum;
+    // A column at a time, its four rows side by side (the compiler packs
+    // them); each element is still summed from 0 in k order.
+    const float* am = a.data();
+    const float* bm = b.data();
+    float sum[4][4] = {};
+    for (int col = 0; col < 4; ++col)
+        for (int k = 0; k < 4; ++k) {
+            const float bk = bm[col * 4 + k];
+            for (int row = 0; row < 4; ++row) sum[col][row] += am[k * 4 + row] * bk;
         }
-    return r;
+    return {Vector4(sum[0][0], sum[0][1], sum[0][2], sum[0][3]), Vector4(sum[1][0], sum[1][1], sum[1][2], sum[1][3]),
+            Vector4(sum[2][0], sum[2][1], sum[2][2], sum[2][3]), Vector4(sum[3][0], sum[3][1], sum[3][2], sum[3][3])};
 }
 
 Vector4 operator*(const Matrix4x4& m, Vector4 v) {
