@@ -11,11 +11,26 @@
 namespace kiln {
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
+    // Sized up front, read in one call: no growing buffer and no copy out of a stream.
+    const std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0 && in.seekg(0)) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));   // shorter if the file shrank meanwhile
+        in.clear();
+    } else {
+        in.clear();
+        in.seekg(0);
+    }
+    if (in.peek() != std::ifstream::traits_type::eof()) {   // beyond the size seen (a growing file), or an unsized one
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += rest.str();
+    }
+    out = std::move(text);
     return true;
 }
 

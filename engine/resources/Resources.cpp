@@ -3,6 +3,7 @@
 #include "engine/EngineRegistration.h"
 #include "engine/resources/ScriptableObject.h"
 #include "engine/resources/TextAsset.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/detail/DataAssetReader.h"
 #include "engine/resources/detail/ResourcesRegistration.h"
 
@@ -17,10 +18,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace kiln {
 
@@ -97,14 +96,7 @@ std::string AssetNameOf(const std::string& resourcePath) {
     return slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
 }
 
-bool ReadText(const std::string& filePath, std::string& out) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
+bool ReadText(const std::string& filePath, std::string& out) { return ReadWholeFile(filePath, out); }
 
 Object* CachedAsset(const std::string& key) {
     auto it = C().cache.find(key);

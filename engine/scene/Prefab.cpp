@@ -6,21 +6,18 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/detail/ObjectStore.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace kiln {
 
 namespace {
 
 std::unique_ptr<Object> LoadTemplateFile(const Resources::LoadRequest& request) {
-    std::ifstream in(request.filePath, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Prefab::Parse(text.str(), detail::SceneCompiler::TemplateSource(request.resourcePath), request.assetName);
+    std::string text;
+    if (!ReadWholeFile(request.filePath, text)) return nullptr;
+    return Prefab::Parse(text, detail::SceneCompiler::TemplateSource(request.resourcePath), request.assetName);
 }
 
 }  // namespace

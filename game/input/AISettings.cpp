@@ -1,8 +1,6 @@
 #include "game/input/AISettings.h"
 
 #include "engine/core/FieldCodec.h"
-#include "engine/core/math/Quaternion.h"
-#include "engine/core/math/Vector3.h"
 #include "engine/platform/camerarig/NoiseSettings.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
@@ -32,9 +30,10 @@ float AISettings::GetStartDelay() const {
 kiln::Vector2 AISettings::GetMovementDrift(float seed) const {
     const kiln::platform::NoiseSettings* noise = _movementDriftNoise.Get();
     if (!noise) return {};
-    kiln::Vector3 offset;
-    kiln::Quaternion rotation;
-    noise->GetSignal(kiln::Time::time() * _inputWobbleSpeed + seed, offset, rotation);
-    const kiln::Vector2 drift(offset.x * _inputWobbleAmount, offset.y * _inputWobbleAmount);
+    // The two position channels alone: the rest of the signal is not used.
+    const float time = kiln::Time::time() * _inputWobbleSpeed + seed;
+    const float x = noise->SampleChannel(kiln::platform::NoiseChannel::PositionX, time);
+    const float y = noise->SampleChannel(kiln::platform::NoiseChannel::PositionY, time);
+    const kiln::Vector2 drift(x * _inputWobbleAmount, y * _inputWobbleAmount);
     return std::isfinite(drift.x) && std::isfinite(drift.y) ? drift : kiln::Vector2();
 }

@@ -304,7 +304,27 @@ void PoseBindings::BeginPose() {
     const std::size_t n = _bindings.size();
     _accum.resize(n);
     _touched.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) _accum[i] = Read(_bindings[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Binding& b = _bindings[i];
+        // Two spellings of one channel ("localPosition.x", "m_LocalPosition.x") share it: the group holds the last.
+        if (b.group < 0 || _groups[static_cast<std::size_t>(b.group)].channels[b.property.channel] != static_cast<int>(i))
+            _accum[i] = Read(b);
+    }
+    // The rest, a transform's channels, from one look-up and one read of the transform.
+    for (const TransformGroup& g : _groups) {
+        const auto* t = static_cast<const Transform*>(g.transform.Get());
+        if (g.kind == Kind::LocalRotation) {
+            const Quaternion q = t ? t->localRotation() : Quaternion{};
+            for (int c = 0; c < 4; ++c)
+                if (const int index = g.channels[c]; index >= 0)
+                    _accum[static_cast<std::size_t>(index)] = t ? QuaternionChannel(q, c) : _bindings[static_cast<std::size_t>(index)].defaultValue;
+            continue;
+        }
+        const Vector3 v = t ? ReadTransformVector(*t, g.kind) : Vector3{};
+        for (int c = 0; c < 3; ++c)
+            if (const int index = g.channels[c]; index >= 0)
+                _accum[static_cast<std::size_t>(index)] = t ? v[c] : _bindings[static_cast<std::size_t>(index)].defaultValue;
+    }
 }
 
 void PoseBindings::BeginLayer() {

@@ -129,10 +129,15 @@ struct NavMeshData::Parts {
 };
 
 dtQueryFilter MakeQueryFilter(int areaMask) {
-    dtQueryFilter filter;
+    // The area costs are fixed; a copy of them is cheaper than setting each.
+    static const dtQueryFilter costs = [] {
+        dtQueryFilter filter;
+        filter.setExcludeFlags(0);
+        for (int area = 0; area < NavMesh::MaxAreas; ++area) filter.setAreaCost(area, area == kJumpArea ? 2.0f : 1.0f);
+        return filter;
+    }();
+    dtQueryFilter filter = costs;
     filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
-    filter.setExcludeFlags(0);
-    for (int area = 0; area < NavMesh::MaxAreas; ++area) filter.setAreaCost(area, area == kJumpArea ? 2.0f : 1.0f);
     return filter;
 }
 

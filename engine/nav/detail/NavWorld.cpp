@@ -163,10 +163,16 @@ void NavWorld::Tick() {
     MoveObstacles();
     Meshes();
     const float deltaTime = Time::deltaTime();
-    const std::vector<InstanceID> agents = _agents;   // an agent's step may enable or disable others
+    // A snapshot, since an agent's step may enable or disable others; its
+    // storage is kept between ticks (a nested tick makes its own).
+    std::vector<InstanceID> agents;
+    agents.swap(_agentScratch);
+    agents.assign(_agents.begin(), _agents.end());
     for (InstanceID id : agents)
         if (NavMeshAgent* agent = Ref<NavMeshAgent>::FromInstanceID(id).Get(); agent && agent->isActiveAndEnabled())
             agent->Step(deltaTime);
+    agents.clear();
+    _agentScratch.swap(agents);
 }
 
 void NavWorld::Reset() {

@@ -68,6 +68,7 @@ private:
     std::vector<SurfaceRecord> _surfaces;
     std::map<InstanceID, NavObstacleBox> _obstacles;
     std::vector<InstanceID> _agents;
+    std::vector<InstanceID> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
     std::vector<NavMeshData*> _meshes;   // Meshes()'s answer, kept to plan without allocating
     bool _building = false;
 };

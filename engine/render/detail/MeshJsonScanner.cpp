@@ -79,33 +79,60 @@ private:
         return true;
     }
 
-    // A JSON number's text: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-    bool ScanNumber(const char*& start, bool& isInteger) {
+    // One JSON number, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, with
+    // its digits gathered on the way: the value is `digits` times ten to
+    // `scale` when `count` (digits written) is at most 18, so that the sum
+    // cannot overflow.
+    struct Number {
+        const char* start = nullptr;
+        bool isInteger = true;
+        bool negative = false;
+        std::uint64_t digits = 0;
+        int count = 0;
+        int scale = 0;
+    };
+
+    bool ScanNumber(Number& n) {
         SkipSpace();
-        start = _at;
-        if (_at < _end && *_at == '-') ++_at;
+        n.start = _at;
+        if (_at < _end && *_at == '-') {
+            n.negative = true;
+            ++_at;
+        }
         if (_at == _end || !IsDigit(*_at)) return false;
-        if (*_at++ != '0')
-            while (_at < _end && IsDigit(*_at)) ++_at;
-        isInteger = true;
+        if (*_at == '0') {
+            ++_at;
+            n.count = 1;
+        } else {
+            AddDigits(n, false);
+        }
         if (_at < _end && *_at == '.') {
             ++_at;
-            if (!Digits()) return false;
-            isInteger = false;
+            if (!AddDigits(n, true)) return false;
+            n.isInteger = false;
         }
         if (_at < _end && (*_at == 'e' || *_at == 'E')) {
             ++_at;
+            const bool down = _at < _end && *_at == '-';
             if (_at < _end && (*_at == '+' || *_at == '-')) ++_at;
-            if (!Digits()) return false;
-            isInteger = false;
+            if (_at == _end || !IsDigit(*_at)) return false;
+            int exponent = 0;
+            for (; _at < _end && IsDigit(*_at); ++_at) exponent = std::min(exponent * 10 + (*_at - '0'), 100000);
+            n.scale += down ? -exponent : exponent;
+            n.isInteger = false;
         }
         return true;
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    bool Digits() {
+    // Digits at the cursor into `n` (fraction digits lower the scale); false when there are none.
+    bool AddDigits(Number& n, bool fraction) {
         const char* start = _at;
-        while (_at < _end && IsDigit(*_at)) ++_at;
+        for (; _at < _end && IsDigit(*_at); ++_at) {
+            if (n.count < 19) n.digits = n.digits * 10 + static_cast<std::uint64_t>(*_at - '0');
+            ++n.count;
+            if (fraction) --n.scale;
+        }
         return _at != start;
     }
 
@@ -113,33 +140,14 @@ private:
     // at most 22 places of ten) in one exact division or product: both
     // operands are exact doubles, so the one rounding gives what from_chars
     // gives. False for anything longer; the caller then uses from_chars.
-    static bool QuickDecimal(const char* at, const char* end, double& out) {
+    static bool QuickDecimal(const Number& n, double& out) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
-        const bool negative = *at == '-';
-        if (negative) ++at;
-        std::uint64_t digits = 0;
-        int scale = 0;   // the power of ten to apply
-        int count = 0;
-        for (; at < end && IsDigit(*at); ++at, ++count) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-        if (at < end && *at == '.')
-            for (++at; at < end && IsDigit(*at); ++at, ++count, --scale) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-        if (count > 18 || digits > kExactLimit) return false;   // 18 digits cannot overflow the sum
-        if (at < end) {   // the exponent
-            ++at;
-            const bool down = *at == '-';
-            if (*at == '-' || *at == '+') ++at;
-            int exponent = 0;
-            for (; at < end; ++at) {
-                exponent = exponent * 10 + (*at - '0');
-                if (exponent > 1000) return false;
-            }
-            scale += down ? -exponent : exponent;
-        }
-        if (scale < -22 || scale > 22) return false;
-        const double value = scale < 0 ? static_cast<double>(digits) / kPowers[-scale] : static_cast<double>(digits) * kPowers[scale];
-        out = negative ? -value : value;
+        if (n.count > 18 || n.digits > kExactLimit || n.scale < -22 || n.scale > 22) return false;
+        const double value = n.scale < 0 ? static_cast<double>(n.digits) / kPowers[-n.scale]
+                                         : static_cast<double>(n.digits) * kPowers[n.scale];
+        out = n.negative ? -value : value;
         return true;
     }
 
@@ -147,36 +155,35 @@ private:
     // float: the values the tree reader gets. Out of range or not finite as a
     // float: refused (the tree reader decides what such a file means).
     bool ReadFloat(float& out) {
-        const char* start = nullptr;
-        bool isInteger = false;
-        if (!ScanNumber(start, isInteger)) return false;
-        if (double quick = 0.0; !isInteger && QuickDecimal(start, _at, quick)) {
-            out = static_cast<float>(quick);
-            return std::isfinite(out);
-        }
-        if (isInteger) {
+        Number n;
+        if (!ScanNumber(n)) return false;
+        if (n.isInteger) {
+            if (n.count <= 18) {
+                const auto whole = static_cast<long long>(n.digits);
+                out = static_cast<float>(n.negative ? -whole : whole);
+                return true;
+            }
             long long whole = 0;
-            auto [ptr, ec] = std::from_chars(start, _at, whole);
+            auto [ptr, ec] = std::from_chars(n.start, _at, whole);
             if (ec != std::errc() || ptr != _at) return false;
             out = static_cast<float>(whole);
             return true;
         }
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(start, _at, value);
-        if (ec != std::errc() || ptr != _at) return false;
+        if (!QuickDecimal(n, value)) {
+            auto [ptr, ec] = std::from_chars(n.start, _at, value);
+            if (ec != std::errc() || ptr != _at) return false;
+        }
         out = static_cast<float>(value);
         return std::isfinite(out);
     }
 
     // A number written without fraction or exponent, in [0, INT_MAX].
     bool ReadIndex(int& out) {
-        const char* start = nullptr;
-        bool isInteger = false;
-        if (!ScanNumber(start, isInteger) || !isInteger) return false;
-        long long whole = 0;
-        auto [ptr, ec] = std::from_chars(start, _at, whole);
-        if (ec != std::errc() || ptr != _at || whole < 0 || whole > std::numeric_limits<int>::max()) return false;
-        out = static_cast<int>(whole);
+        Number n;
+        if (!ScanNumber(n) || !n.isInteger || (n.negative && n.digits != 0)) return false;
+        if (n.count > 18 || n.digits > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(n.digits);   // "-0" is 0, as whole-number parsing reads it
         return true;
     }
 

@@ -72,7 +72,7 @@ const char* const kSoundFiles[] = {
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "boneWeights": [[[7, 1]], [[0, -0]], [[2, 0.5], [1, 0.5], [0, 0], [3, 0]]]})",
     // Numbers on both sides of the short-decimal path: 2^53 and one past it, 18 and 19 digits, ten to the 22 and 23.
     R"({"vertices": [[900719925474.0992, 900719925474.0993, 123456789012345678e-20], [1234567890123456789e-25, 1e22, 1e23],
-        [-0.0, 1.5e-22, 0.30000000000000004], [4.2E+22, -1.0e-23, 33554431.5]]})",
+        [-0.0, 1.5e-22, 0.30000000000000004], [4.2E+22, -1.0e-23, 33554431.5], [123456789012345678, -1234567890123456789, 1e0]]})",
 };
 
 TEST(MeshJsonScannerTest, SoundFilesInAnyLayoutReadAsTheTreeReaderReadsThem) {

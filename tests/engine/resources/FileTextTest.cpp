@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -65,6 +67,23 @@ TEST(FileTextTest, EveryReaderOfOutsideJsonRefusesDeepNestingNamingTheFile) {
         EXPECT_EQ(log.Count(LogType::Error, c.file), 1) << log.Dump();
         log.ExpectErrors();
     }
+}
+
+TEST(FileTextTest, WholeFileComesBackByteForByte) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kiln-file-text-test";
+    std::filesystem::create_directories(folder);
+    const std::string binary = std::string("a\0b\r\n\xff", 6) + std::string(70000, 'x');
+    for (const std::string& content : {std::string(), std::string("{}"), binary}) {
+        const std::string path = (folder / "file.bin").string();
+        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        std::string read = "old";
+        ASSERT_TRUE(ReadWholeFile(path, read));
+        EXPECT_EQ(read, content);
+    }
+    std::string untouched = "old";
+    EXPECT_FALSE(ReadWholeFile((folder / "missing.bin").string(), untouched));
+    EXPECT_EQ(untouched, "old");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
