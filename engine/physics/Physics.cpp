@@ -89,20 +89,26 @@ RaycastHit MakeHit(const ColliderRecord& c, Vector3 point, Vector3 normal, float
     return hit;
 }
 
-// Every accepted ray hit, or only the nearest.
+// Every accepted ray hit, or only the nearest, or (stopAtFirst) any one.
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     using Hit = detail::RayHitRecord;
 
     // With `all`, every hit goes to it (cleared first); else only the nearest is kept.
-    RayCallback(const PhysicsWorld& physics, QueryFilter filter, std::vector<Hit>* all) : _filter(filter), _all(all) {
+    RayCallback(const PhysicsWorld& physics, QueryFilter filter, std::vector<Hit>* all,
+                const ColliderPredicate* ignore = nullptr)
+        : _filter(filter), _all(all), _ignore(ignore) {
         if (_all) _all->clear();
         if (!physics.settings().queriesHitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return _filter.Accepts(object) && !StartsInsideBall(*object);
+        if (!_filter.Accepts(object) || StartsInsideBall(*object)) return false;
+        // An object whose every hit is one collider is left out before its
+        // shape is tested; a compound's children are asked about per hit.
+        const ColliderRecord* sole = _ignore ? detail::SoleCollider(TagOf(object)) : nullptr;
+        return !sole || !(*_ignore)(*sole->collider);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -111,6 +117,7 @@ public:
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* c = detail::ResolveCollider(tag, part, index);
         if (!_filter.Accepts(c)) return m_closestHitFraction;
+        if (_ignore && !detail::SoleCollider(tag) && (*_ignore)(*c->collider)) return m_closestHitFraction;
         const btVector3 normal =
             normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (_all) {
@@ -120,12 +127,14 @@ public:
         if (!hasNearest || r.m_hitFraction < nearest.fraction) nearest = {c, r.m_hitFraction, normal};
         hasNearest = true;
         m_collisionObject = r.m_collisionObject;
-        m_closestHitFraction = nearest.fraction;
+        // The library tests no further object once the closest fraction is 0.
+        m_closestHitFraction = stopAtFirst ? btScalar(0) : nearest.fraction;
         return m_closestHitFraction;
     }
 
     Hit nearest{};  // the nearest hit (not all): no list to allocate
     bool hasNearest = false;
+    bool stopAtFirst = false;
     btVector3 from{0, 0, 0};
 
 private:
@@ -147,6 +156,7 @@ private:
 
     QueryFilter _filter;
     std::vector<Hit>* _all;
+    const ColliderPredicate* _ignore;
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
@@ -249,16 +259,18 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
 
 namespace {
 
-// The nearest accepted hit along the ray; it is made into a RaycastHit only
-// for a caller that asks for one.
+// The nearest accepted hit along the ray (with stopAtFirst, any accepted
+// hit); it is made into a RaycastHit only for a caller that asks for one.
 bool NearestRayHit(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                   RayCallback::Hit& outHit, Vector3& outUnit, float& outLength) {
+                   RayCallback::Hit& outHit, Vector3& outUnit, float& outLength, const ColliderPredicate* ignore = nullptr,
+                   bool stopAtFirst = false) {
     PhysicsWorld& physics = PhysicsWorld::Get();
     CountQuery(physics);
     if (!ValidRay(origin, direction, maxDistance, outUnit, outLength)) return false;
     btDiscreteDynamicsWorld* world = QueryWorld(physics);
     if (!world || outLength == 0.0f) return false;
-    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), nullptr);
+    RayCallback callback(physics, MakeFilter(physics, layerMask, triggers), nullptr, ignore);
+    callback.stopAtFirst = stopAtFirst;
     callback.from = ToBt(origin);
     const btVector3 from = callback.from, to = ToBt(origin + outUnit * outLength);
     LibraryQuery(physics, [&] { world->rayTest(from, to, callback); });
@@ -286,6 +298,25 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, flo
     Vector3 unit;
     float length;
     if (!NearestRayHit(origin, direction, maxDistance, layerMask, triggers, h, unit, length)) return false;
+    const float distance = h.fraction * length;
+    outHit = MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance);
+    return true;
+}
+
+bool Physics::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, ColliderPredicate ignore, int layerMask,
+                         QueryTriggerInteraction triggers) {
+    RayCallback::Hit hit;
+    Vector3 unit;
+    float length;
+    return NearestRayHit(origin, direction, maxDistance, layerMask, triggers, hit, unit, length, &ignore, true);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, ColliderPredicate ignore,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    RayCallback::Hit h;
+    Vector3 unit;
+    float length;
+    if (!NearestRayHit(origin, direction, maxDistance, layerMask, triggers, h, unit, length, &ignore)) return false;
     const float distance = h.fraction * length;
     outHit = MakeHit(*h.collider, origin + unit * distance, FromBt(h.normal), distance);
     return true;

@@ -5,6 +5,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace kiln {
@@ -15,6 +16,28 @@ class Joint;
 /// Whether a query reports trigger colliders. UseGlobal follows
 /// Physics::queriesHitTriggers.
 enum class QueryTriggerInteraction : int { UseGlobal = 0, Ignore = 1, Collide = 2 };
+
+/// The colliders a query passes over as if they were not there: true for a
+/// collider to leave out. A borrowed callable (a lambda at the call site is
+/// fine; nothing is copied or allocated), asked during the query only, for
+/// colliders that pass the layer mask and trigger rule, before their shape
+/// is tested; it may be asked about a collider the ray then misses, and
+/// more than once about one collider. It must not change the scene or make
+/// a physics query.
+class ColliderPredicate {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, ColliderPredicate> &&
+                 std::is_invocable_r_v<bool, const F&, const Collider&>)
+    ColliderPredicate(const F& test) noexcept  // NOLINT: implicit, so a lambda can be passed as it is
+        : _test(&test), _call([](const void* t, const Collider& c) -> bool { return (*static_cast<const F*>(t))(c); }) {}
+
+    bool operator()(const Collider& collider) const { return _call(_test, collider); }
+
+private:
+    const void* _test;
+    bool (*_call)(const void*, const Collider&);
+};
 
 /// The physics world: settings, queries and the step.
 ///
@@ -103,6 +126,19 @@ public:
                           float maxDistance = Mathf::Infinity,
                           int layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Whether the ray hits any collider within maxDistance that `ignore`
+    /// does not leave out (the same rules as Raycast otherwise). It stops at
+    /// the first such hit it finds, which need not be the nearest; skipped
+    /// colliders neither count nor stop it.
+    static bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, ColliderPredicate ignore,
+                           int layerMask = kDefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The nearest hit along the ray among the colliders `ignore` does not
+    /// leave out: the first of RaycastAll's list that `ignore` rejects, with
+    /// no list made.
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, ColliderPredicate ignore,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// A ball of `radius` swept along the ray: the first collider it would
     /// touch. outHit.distance is how far the ball travels; colliders the
     /// ball overlaps at the start are not reported.

@@ -74,13 +74,11 @@ float CharacterFoot::_pSpeed() const {
 bool CharacterFoot::CheckGrounded() const {
     const kiln::Vector3 origin = transform().position() - kiln::Vector3::up() * kRayStartBelowCentre;
     const Character* own = _character.Get();
-    kiln::Physics::RaycastAll(origin, -kiln::Vector3::up(), _groundHits, GROUNDED_RAY_DISTANCE);
-    for (const kiln::RaycastHit& hit : _groundHits) {
-        const kiln::Collider* collider = hit.collider.Get();
-        if (!collider) continue;
-        // The racer's own body and triggers are not ground.
-        if (own && Character::GetCharacter(collider) == own) continue;
-        return true;
-    }
-    return false;
+    // The racer's own body is not ground (nor, by the query's rule, triggers);
+    // a collider being destroyed is passed over too.
+    const auto notGround = [own](const kiln::Collider& collider) {
+        if (!kiln::Ref<const kiln::Collider>(&collider).Get()) return true;
+        return own && Character::GetCharacter(&collider) == own;
+    };
+    return kiln::Physics::RaycastAny(origin, -kiln::Vector3::up(), GROUNDED_RAY_DISTANCE, notGround);
 }

@@ -2,9 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/physics/RaycastHit.h"
-
-#include <vector>
 
 namespace kiln {
 class HingeJoint;
@@ -60,5 +57,4 @@ private:
     kiln::Ref<Character> _character;
     kiln::Ref<kiln::Rigidbody> _rigidbody;
     kiln::Ref<kiln::HingeJoint> _hingeJoint;
-    mutable std::vector<kiln::RaycastHit> _groundHits;   // CheckGrounded's room, kept between steps
 };

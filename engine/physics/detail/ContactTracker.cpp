@@ -25,10 +25,6 @@ std::size_t Hash(std::uint64_t a, std::uint64_t b) {
 
 constexpr std::uint32_t kNoSlot = ~0u;
 
-// The one collider an object's every point resolves to, or nullptr when
-// that depends on the point.
-ColliderRecord* SoleCollider(const ObjectTag* tag) { return tag->collider ? tag->collider : tag->sole; }
-
 }  // namespace
 
 ColliderRecord* ResolveCollider(const ObjectTag* tag, int part, int index) {

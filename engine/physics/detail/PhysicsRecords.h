@@ -194,6 +194,10 @@ inline const ObjectTag* TagOf(const btCollisionObject* object) {
     return object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
 }
 
+/// The one collider every point on `tag`'s object resolves to, or nullptr
+/// when that depends on the point (a compound of several).
+inline ColliderRecord* SoleCollider(const ObjectTag* tag) { return tag->collider ? tag->collider : tag->sole; }
+
 /// The collider a contact point or query result on `tag`'s object belongs to.
 /// `part` -1 with `index` >= 0 names a child of a compound; a triangle of a
 /// mesh child (part >= 0) maps to the body's first concave collider.
