@@ -264,26 +264,46 @@ TEST(CharacterTest, RunningIntoSomethingAheadPushesBackExceptNearTheFinish) {
 }
 
 TEST(CharacterTest, GroundProbeIgnoresTheRacersOwnColliders) {
+    enum class Owner { Nobody, OwnBody, OwnFoot, OtherRacer };
     struct Case {
         const char* name;
-        bool ownTrigger;
+        bool slab;  // a thin box just under the foot
+        Owner owner;
+        bool trigger;
         bool expectGrounded;
     };
-    const Case cases[] = {{"own trigger below the foot", true, false}, {"someone else's trigger", false, true}};
+    const Case cases[] = {
+        {"on the ground", true, Owner::Nobody, false, true},
+        {"in the air", false, Owner::Nobody, false, false},
+        {"over a part of its own body", true, Owner::OwnBody, false, false},
+        {"over a part of its own foot", true, Owner::OwnFoot, false, false},
+        {"over another racer", true, Owner::OtherRacer, false, true},
+        {"own trigger below the foot", true, Owner::OwnBody, true, false},
+        {"someone else's trigger", true, Owner::Nobody, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kiln::test::World world;
         kiln::Physics::SetQueriesHitTriggers(true);
         Racer racer = MakeRacer(world, {0, 10, 0});
         racer.character->_pIsKinematic(true);
-        kiln::GameObject& trigger = world.CreateObject("Trigger");
-        trigger.transform().SetPosition({0, 9.95f, 0});
-        auto* box = trigger.AddComponent<kiln::BoxCollider>();
-        box->SetSize({1, 0.1f, 1});
-        box->SetIsTrigger(true);
-        if (c.ownTrigger) trigger.transform().SetParent(&racer.character->transform(), true);
+        Racer other = MakeRacer(world, {5, 10, 0}, "Other");
+        other.character->_pIsKinematic(true);
+        if (c.slab) {
+            kiln::GameObject& slab = world.CreateObject("Slab");
+            slab.transform().SetPosition({0, 9.95f, 0});
+            auto* box = slab.AddComponent<kiln::BoxCollider>();
+            box->SetSize({1, 0.1f, 1});
+            box->SetIsTrigger(c.trigger);
+            kiln::Transform* parent = c.owner == Owner::OwnBody      ? &racer.character->transform()
+                                      : c.owner == Owner::OwnFoot    ? &racer.foot()->transform()
+                                      : c.owner == Owner::OtherRacer ? &other.character->transform()
+                                                                     : nullptr;
+            if (parent) slab.transform().SetParent(parent, true);
+        }
         world.Step(2);
         EXPECT_EQ(racer.character->_pIsGrounded(), c.expectGrounded);
+        EXPECT_EQ(racer.foot()->CheckGrounded(), c.expectGrounded);
         kiln::Physics::SetQueriesHitTriggers(false);
     }
 }
