@@ -134,8 +134,8 @@ public:
                            int layerMask = kDefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The nearest hit along the ray among the colliders `ignore` does not
-    /// leave out: the first of RaycastAll's list that `ignore` rejects, with
-    /// no list made.
+    /// leave out: the first such entry of RaycastAll's list (of equally near
+    /// hits, any one), with no list made.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& outHit, float maxDistance, ColliderPredicate ignore,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
