@@ -66,6 +66,10 @@ void BM_RacerAnimators(benchmark::State& state) {
         kiln::Engine::Shutdown();
         return;
     }
+    // Parameters by hash, as the racers set them.
+    const int moveSpeed = kiln::Animator::StringToHash("MOVE_SPEED_f");
+    const int isJump = kiln::Animator::StringToHash("IS_JUMP_b");
+    const int isGrounded = kiln::Animator::StringToHash("IS_GROUNDED_b");
     std::vector<kiln::Animator*> racers;
     for (int i = 0; i < kRacers; ++i) racers.push_back(&MakeRacer(*controller, i));
     long long frame = 0;
@@ -75,9 +79,9 @@ void BM_RacerAnimators(benchmark::State& state) {
         for (int i = 0; i < kRacers; ++i) {
             kiln::Animator& animator = *racers[static_cast<std::size_t>(i)];
             const long long phase = (frame + 7 * i) % 120;
-            animator.SetFloat("MOVE_SPEED_f", phase < 20 ? 200.0f : 600.0f);
-            animator.SetBool("IS_JUMP_b", phase >= 90 && phase < 92);
-            animator.SetBool("IS_GROUNDED_b", phase < 90 || phase >= 110);
+            animator.SetFloat(moveSpeed, phase < 20 ? 200.0f : 600.0f);
+            animator.SetBool(isJump, phase >= 90 && phase < 92);
+            animator.SetBool(isGrounded, phase < 90 || phase >= 110);
             animator.Evaluate(kFrameSeconds);
         }
         ++frame;

@@ -218,6 +218,7 @@ bool ParseAnimatedProperty(std::string_view text, AnimatedProperty& out, std::st
 // ---- PoseBindings -------------------------------------------------------------
 
 void PoseBindings::Clear() {
+    _skipped.clear();
     _bindings.clear();
     _groups.clear();
     _bindingByKey.clear();
@@ -331,26 +332,35 @@ float PoseBindings::Read(const Binding& b) const {
     return 0.0f;
 }
 
-void PoseBindings::RefreshDrawOnly() {
+bool PoseBindings::RefreshDrawOnly() {
     const std::uint64_t generation = ObjectStore::Get().sceneGeneration();
-    if (generation == _drawOnlyGeneration) return;
+    if (generation == _drawOnlyGeneration) return false;
     _drawOnlyGeneration = generation;
     for (TransformGroup& g : _groups) {
         const auto* t = static_cast<const Transform*>(g.transform.Get());
         g.drawOnly = t && IsDrawOnlyLeaf(*t);
     }
+    return true;
+}
+
+// The flags change only with the mode or the scene's structure: most
+// evaluations keep the last ones.
+void PoseBindings::MarkSkipped(bool skipDrawOnly) {
+    const bool retaken = skipDrawOnly && RefreshDrawOnly();
+    const std::size_t n = _bindings.size();
+    if (!retaken && skipDrawOnly == _skipping && _skipped.size() == n) return;
+    _skipping = skipDrawOnly;
+    _skipped.assign(n, 0);
+    if (!skipDrawOnly) return;
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int g = _bindings[i].group; g >= 0 && _groups[static_cast<std::size_t>(g)].drawOnly) _skipped[i] = 1;
 }
 
 void PoseBindings::BeginPose(bool skipDrawOnly) {
     const std::size_t n = _bindings.size();
     _accum.resize(n);
     _touched.assign(n, 0);
-    _skipped.assign(n, 0);
-    if (skipDrawOnly) {
-        RefreshDrawOnly();
-        for (std::size_t i = 0; i < n; ++i)
-            if (const int g = _bindings[i].group; g >= 0 && _groups[static_cast<std::size_t>(g)].drawOnly) _skipped[i] = 1;
-    }
+    MarkSkipped(skipDrawOnly);
     for (std::size_t i = 0; i < n; ++i) {
         const Binding& b = _bindings[i];
         // Two spellings of one channel ("localPosition.x", "m_LocalPosition.x") share it: the group holds the last.
@@ -427,7 +437,8 @@ void PoseBindings::EndLayer(float layerWeight) {
 void PoseBindings::ApplyPose() {
     for (std::size_t b = 0; b < _bindings.size(); ++b)
         if (_touched[b] && _bindings[b].group < 0) WriteSingle(_bindings[b], _accum[b]);
-    for (const TransformGroup& g : _groups) WriteGroup(g);
+    for (const TransformGroup& g : _groups)
+        if (!_skipping || !g.drawOnly) WriteGroup(g);
 }
 
 void PoseBindings::WriteSingle(const Binding& b, float value) {

@@ -91,7 +91,8 @@ private:
     void WriteSingle(const Binding& binding, float value);
     void WriteGroup(const TransformGroup& group);
     ClipCurves* FindClip(const AnimationClip& clip);
-    void RefreshDrawOnly();
+    bool RefreshDrawOnly();
+    void MarkSkipped(bool skipDrawOnly);
 
     std::vector<Binding> _bindings;
     std::vector<TransformGroup> _groups;
@@ -104,6 +105,7 @@ private:
     std::vector<char> _touched;
     std::vector<char> _covered;
     std::vector<char> _skipped;                            // this evaluation leaves the binding alone
+    bool _skipping = false;                                // _skipped was made for skipDrawOnly
 };
 
 /// Copies of the events of `clip` met when playback moves from `from` to
