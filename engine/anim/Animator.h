@@ -72,7 +72,7 @@ struct AnimatorStateInfo {
 ///
 /// While no render phase draws or records (FrameRenderer::rendersAnything),
 /// a Normal or UnscaledTime animator leaves alone the transforms whose pose
-/// only drawing reads: a childless bone carrying nothing but a mesh renderer
+/// only drawing reads: a childless bone carrying nothing, or only mesh drawing
 /// (decided again whenever the scene's structure changes). Everything else
 /// (states, times, transitions, parameters, behaviours, events and the other
 /// properties) goes on as ever, and the first evaluation once something
