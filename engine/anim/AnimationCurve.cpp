@@ -178,7 +178,7 @@ float AnimationCurve::EvaluateSegment(const Keyframe& a, const Keyframe& b, floa
     return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 
-bool AnimationCurve::EvaluateOutsideSegments(float time, float& outTime, float& outValue) const {
+inline bool AnimationCurve::EvaluateOutsideSegments(float time, float& outTime, float& outValue) const {
     if (_keys.empty()) {
         outValue = 0.0f;
         return true;
