@@ -178,17 +178,43 @@ float AnimationCurve::EvaluateSegment(const Keyframe& a, const Keyframe& b, floa
     return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 
+inline bool AnimationCurve::EvaluateOutsideSegments(float time, float& outTime, float& outValue) const {
+    if (_keys.empty()) {
+        outValue = 0.0f;
+        return true;
+    }
+    outTime = _keys.size() == 1 || std::isnan(time) ? _keys.front().time : WrapTime(time);
+    if (outTime <= _keys.front().time) {
+        outValue = _keys.front().value;
+        return true;
+    }
+    if (outTime >= _keys.back().time) {
+        outValue = _keys.back().value;
+        return true;
+    }
+    return false;
+}
+
 float AnimationCurve::Evaluate(float time) const {
-    if (_keys.empty()) return 0.0f;
-    if (_keys.size() == 1) return _keys.front().value;
-    if (std::isnan(time)) return _keys.front().value;
-    const float t = WrapTime(time);
-    if (t <= _keys.front().time) return _keys.front().value;
-    if (t >= _keys.back().time) return _keys.back().value;
+    float t = 0.0f;
+    float value = 0.0f;
+    if (EvaluateOutsideSegments(time, t, value)) return value;
     auto right = std::upper_bound(_keys.begin(), _keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    const Keyframe& b = *right;
-    const Keyframe& a = *(right - 1);
-    return EvaluateSegment(a, b, t);
+    return EvaluateSegment(*(right - 1), *right, t);
+}
+
+float AnimationCurve::Evaluate(float time, int& segment) const {
+    float t = 0.0f;
+    float value = 0.0f;
+    if (EvaluateOutsideSegments(time, t, value)) return value;
+    // The right key is the first one later than t, as upper_bound finds it;
+    // t lies strictly inside the key range, so it is in [1, last].
+    const int last = static_cast<int>(_keys.size()) - 1;
+    int right = std::clamp(segment, 1, last);
+    while (right > 1 && _keys[static_cast<std::size_t>(right - 1)].time > t) --right;
+    while (right < last && _keys[static_cast<std::size_t>(right)].time <= t) ++right;
+    segment = right;
+    return EvaluateSegment(_keys[static_cast<std::size_t>(right - 1)], _keys[static_cast<std::size_t>(right)], t);
 }
 
 bool AnimationCurve::FromJson(const Json& json, AnimationCurve& out, std::string& error) {

@@ -55,6 +55,11 @@ public:
     static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
 
     float Evaluate(float time) const;
+    /// The same value as Evaluate(time), found from the segment of an earlier
+    /// call: `segment` (any int; 0 at first) is kept by the caller between
+    /// calls and updated here, so a player stepping forwards through one
+    /// curve looks at one or two keys instead of searching all of them.
+    float Evaluate(float time, int& segment) const;
 
     const std::vector<Keyframe>& keys() const { return _keys; }
     void SetKeys(std::vector<Keyframe> keys);   // sorted by time
@@ -86,6 +91,8 @@ public:
 
 private:
     float EvaluateSegment(const Keyframe& a, const Keyframe& b, float time) const;
+    // The wrapped time and false, or true with the value where no segment is needed.
+    bool EvaluateOutsideSegments(float time, float& outTime, float& outValue) const;
     float WrapTime(float time) const;
     void SortKeys();
 

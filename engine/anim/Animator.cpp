@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/detail/ObjectStore.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
@@ -473,12 +474,12 @@ void Animator::AdvanceState(int layer, int state, float& normalizedTime, float d
     for (AnimationEvent& e : events) calls.push_back({CallKind::Event, layer, state, {}, clip->name(), std::move(e)});
 }
 
-bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
+bool Animator::ConditionsHold(const AnimatorStateTransition& t, const std::vector<AnimatorControllerParameter>& definitions) const {
     for (const AnimatorCondition& c : t.conditions) {
         const std::size_t index = static_cast<std::size_t>(c.parameterIndex);
-        if (index >= _parameters.size()) return false;
+        if (index >= _parameters.size() || index >= definitions.size()) return false;
         const ParameterValue& v = _parameters[index];
-        const ParamType type = _controller->parameters()[index].type;
+        const ParamType type = definitions[index].type;
         const float number = type == ParamType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
@@ -504,29 +505,46 @@ void Animator::ConsumeTriggers(const AnimatorStateTransition& t) {
 
 bool Animator::TryStartTransition(int layer, float previousTime, bool inclusive, std::vector<PendingCall>& calls) {
     LayerState& l = _layers[static_cast<std::size_t>(layer)];
-    const AnimatorControllerLayer& def = _controller->layers()[static_cast<std::size_t>(layer)];
-    for (const AnimatorStateTransition& t : def.transitions) {
-        if (t.sourceState >= 0 && t.sourceState != l.current) continue;
-        if (t.sourceState < 0 && !t.canTransitionToSelf && t.destinationState == l.current) continue;
-        if (t.hasExitTime && !CrossesExitTime(previousTime, l.currentTime, inclusive, t.exitTime)) continue;
-        if (!ConditionsHold(t)) continue;
-        ConsumeTriggers(t);
-        if (t.duration <= 0.0f) {
-            QueueStateCall(calls, CallKind::Exit, layer, l.current, l.currentTime);
-            l.current = t.destinationState;
-            l.currentTime = t.offset;
-            l.currentEntered = true;
-            QueueStateCall(calls, CallKind::Enter, layer, l.current, l.currentTime);
-        } else {
-            l.next = t.destinationState;
-            l.nextTime = t.offset;
-            l.transitionElapsed = 0.0f;
-            l.transitionDuration = t.duration;
-            QueueStateCall(calls, CallKind::Enter, layer, l.next, l.nextTime);
-        }
-        return true;
+    const AnimatorController* controller = _controller.Get();
+    const AnimatorControllerLayer& def = controller->layers()[static_cast<std::size_t>(layer)];
+    const std::vector<AnimatorControllerParameter>& definitions = controller->parameters();
+    auto fires = [&](const AnimatorStateTransition& t) {
+        if (t.sourceState >= 0 && t.sourceState != l.current) return false;
+        if (t.sourceState < 0 && !t.canTransitionToSelf && t.destinationState == l.current) return false;
+        if (t.hasExitTime && !CrossesExitTime(previousTime, l.currentTime, inclusive, t.exitTime)) return false;
+        return ConditionsHold(t, definitions);
+    };
+    const AnimatorStateTransition* chosen = nullptr;
+    if (l.current >= 0 && static_cast<std::size_t>(l.current) < def.states.size()) {
+        for (int index : def.states[static_cast<std::size_t>(l.current)].transitions)
+            if (fires(def.transitions[static_cast<std::size_t>(index)])) {
+                chosen = &def.transitions[static_cast<std::size_t>(index)];
+                break;
+            }
+    } else {
+        for (const AnimatorStateTransition& t : def.transitions)
+            if (fires(t)) {
+                chosen = &t;
+                break;
+            }
     }
-    return false;
+    if (!chosen) return false;
+    const AnimatorStateTransition& t = *chosen;
+    ConsumeTriggers(t);
+    if (t.duration <= 0.0f) {
+        QueueStateCall(calls, CallKind::Exit, layer, l.current, l.currentTime);
+        l.current = t.destinationState;
+        l.currentTime = t.offset;
+        l.currentEntered = true;
+        QueueStateCall(calls, CallKind::Enter, layer, l.current, l.currentTime);
+    } else {
+        l.next = t.destinationState;
+        l.nextTime = t.offset;
+        l.transitionElapsed = 0.0f;
+        l.transitionDuration = t.duration;
+        QueueStateCall(calls, CallKind::Enter, layer, l.next, l.nextTime);
+    }
+    return true;
 }
 
 void Animator::EvaluateLayer(int layer, float dt, std::vector<PendingCall>& calls) {
@@ -574,7 +592,10 @@ void Animator::WritePose() {
         for (AnimationClip* clip : controller->animationClips()) _pose.AddClip(gameObject(), *clip);
         _poseBound = true;
     }
-    _pose.BeginPose();
+    // Headless with nothing drawn or recorded, poses only drawing reads are
+    // left alone; the next evaluation once something draws writes them whole.
+    // Physics-mode players are not evaluated every frame, so they keep theirs.
+    _pose.BeginPose(_updateMode != AnimatorUpdateMode::AnimatePhysics && !FrameRenderer::rendersAnything());
     for (std::size_t i = 0; i < _layers.size(); ++i) {
         const LayerState& l = _layers[i];
         const auto& states = controller->layers()[i].states;

@@ -70,6 +70,14 @@ struct AnimatorStateInfo {
 /// it had when the animator first bound its clips. Properties no playing
 /// state touches are not written.
 ///
+/// While no render phase draws or records (FrameRenderer::rendersAnything),
+/// a Normal or UnscaledTime animator leaves alone the transforms whose pose
+/// only drawing reads: a childless bone carrying nothing, or only mesh drawing
+/// (decided again whenever the scene's structure changes). Everything else
+/// (states, times, transitions, parameters, behaviours, events and the other
+/// properties) goes on as ever, and the first evaluation once something
+/// draws poses those bones again, before the frame's render phase.
+///
 /// Data fields: "controller" ({"asset": path}), "updateMode",
 /// "keepAnimatorControllerStateOnDisable".
 ///
@@ -204,7 +212,7 @@ private:
     void ApplyPendingPlay(int layer, std::vector<PendingCall>& calls);
     void AdvanceState(int layer, int state, float& normalizedTime, float dt, bool justEntered, std::vector<PendingCall>& calls);
     bool TryStartTransition(int layer, float previousTime, bool inclusive, std::vector<PendingCall>& calls);
-    bool ConditionsHold(const AnimatorStateTransition& transition) const;
+    bool ConditionsHold(const AnimatorStateTransition& transition, const std::vector<AnimatorControllerParameter>& definitions) const;
     void ConsumeTriggers(const AnimatorStateTransition& transition);
     void WritePose();
     void RunCalls(std::vector<PendingCall>& calls);

@@ -224,6 +224,12 @@ void AnimatorController::ReadLayer(const Json& json, std::size_t index, const st
     // Any-state transitions are checked first; keep file order inside each group.
     std::stable_partition(layer.transitions.begin(), layer.transitions.end(),
                           [](const AnimatorStateTransition& t) { return t.sourceState < 0; });
+    // Each state's own list, so that a playing state looks only at what it may take.
+    for (std::size_t i = 0; i < layer.transitions.size(); ++i) {
+        const int source = layer.transitions[i].sourceState;
+        for (std::size_t s = 0; s < layer.states.size(); ++s)
+            if (source < 0 || source == static_cast<int>(s)) layer.states[s].transitions.push_back(static_cast<int>(i));
+    }
     _layers.push_back(std::move(layer));
 }
 

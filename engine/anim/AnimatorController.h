@@ -65,6 +65,7 @@ struct AnimatorState {
     bool loop = false;
     bool writeDefaults = true;         // properties the state's clip leaves alone go back to their defaults
     std::vector<AnimatorStateBehaviourEntry> behaviours;
+    std::vector<int> transitions;      // the layer's transitions this state may take, in checking order
 };
 
 struct AnimatorControllerLayer {

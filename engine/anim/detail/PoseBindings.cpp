@@ -13,6 +13,10 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/core/detail/ObjectStore.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Debug.h"
 
 #include <algorithm>
@@ -147,6 +151,20 @@ Vector3 ReadTransformVector(const Transform& t, Kind kind) {
     return t.localEulerAngles();
 }
 
+// A transform without children whose object only draws a mesh: nothing but
+// a render phase reads where it is (no collider, body, joint, agent, camera,
+// audio or behaviour can sit on it or below it).
+bool IsDrawOnlyLeaf(const Transform& t) {
+    if (t.childCount() != 0) return false;
+    for (const Component* c : t.gameObject().components()) {
+        const TypeInfo* type = &c->GetType();
+        if (type != &Transform::StaticType() && type != &MeshFilter::StaticType() && type != &MeshRenderer::StaticType() &&
+            type != &SkinnedMeshRenderer::StaticType())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseAnimatedProperty(std::string_view text, AnimatedProperty& out, std::string& error) {
@@ -200,20 +218,34 @@ bool ParseAnimatedProperty(std::string_view text, AnimatedProperty& out, std::st
 // ---- PoseBindings -------------------------------------------------------------
 
 void PoseBindings::Clear() {
+    _skipped.clear();
     _bindings.clear();
     _groups.clear();
     _bindingByKey.clear();
     _clipCurves.clear();
 }
 
-bool PoseBindings::HasClip(const AnimationClip& clip) const { return _clipCurves.count(clip.GetInstanceID()) != 0; }
+bool PoseBindings::HasClip(const AnimationClip& clip) const {
+    const InstanceID id = clip.GetInstanceID();
+    return std::any_of(_clipCurves.begin(), _clipCurves.end(), [&](const ClipCurves& c) { return c.clip == id; });
+}
+
+PoseBindings::ClipCurves* PoseBindings::FindClip(const AnimationClip& clip) {
+    const InstanceID id = clip.GetInstanceID();
+    for (ClipCurves& c : _clipCurves)
+        if (c.clip == id) return &c;
+    return nullptr;
+}
 
 void PoseBindings::AddClip(GameObject& root, const AnimationClip& clip) {
     if (HasClip(clip)) return;
-    std::vector<int> map;
-    map.reserve(clip.curves().size());
-    for (const AnimationClipCurve& curve : clip.curves()) map.push_back(Bind(root, curve.path, curve.property, clip));
-    _clipCurves.emplace(clip.GetInstanceID(), std::move(map));
+    ClipCurves entry;
+    entry.clip = clip.GetInstanceID();
+    entry.bindings.reserve(clip.curves().size());
+    for (const AnimationClipCurve& curve : clip.curves()) entry.bindings.push_back(Bind(root, curve.path, curve.property, clip));
+    entry.segments.assign(entry.bindings.size(), 0);
+    _clipCurves.push_back(std::move(entry));
+    _drawOnlyGeneration = 0;   // new transforms: take the flags again
 }
 
 int PoseBindings::Bind(GameObject& root, const std::string& path, const std::string& property, const AnimationClip& clip) {
@@ -300,18 +332,44 @@ float PoseBindings::Read(const Binding& b) const {
     return 0.0f;
 }
 
-void PoseBindings::BeginPose() {
+bool PoseBindings::RefreshDrawOnly() {
+    const std::uint64_t generation = ObjectStore::Get().sceneGeneration();
+    if (generation == _drawOnlyGeneration) return false;
+    _drawOnlyGeneration = generation;
+    for (TransformGroup& g : _groups) {
+        const auto* t = static_cast<const Transform*>(g.transform.Get());
+        g.drawOnly = t && IsDrawOnlyLeaf(*t);
+    }
+    return true;
+}
+
+// The flags change only with the mode or the scene's structure: most
+// evaluations keep the last ones.
+void PoseBindings::MarkSkipped(bool skipDrawOnly) {
+    const bool retaken = skipDrawOnly && RefreshDrawOnly();
+    const std::size_t n = _bindings.size();
+    if (!retaken && skipDrawOnly == _skipping && _skipped.size() == n) return;
+    _skipping = skipDrawOnly;
+    _skipped.assign(n, 0);
+    if (!skipDrawOnly) return;
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int g = _bindings[i].group; g >= 0 && _groups[static_cast<std::size_t>(g)].drawOnly) _skipped[i] = 1;
+}
+
+void PoseBindings::BeginPose(bool skipDrawOnly) {
     const std::size_t n = _bindings.size();
     _accum.resize(n);
     _touched.assign(n, 0);
+    MarkSkipped(skipDrawOnly);
     for (std::size_t i = 0; i < n; ++i) {
         const Binding& b = _bindings[i];
         // Two spellings of one channel ("localPosition.x", "m_LocalPosition.x") share it: the group holds the last.
-        if (b.group < 0 || _groups[static_cast<std::size_t>(b.group)].channels[b.property.channel] != static_cast<int>(i))
+        if (!_skipped[i] && (b.group < 0 || _groups[static_cast<std::size_t>(b.group)].channels[b.property.channel] != static_cast<int>(i)))
             _accum[i] = Read(b);
     }
     // The rest, a transform's channels, from one look-up and one read of the transform.
     for (const TransformGroup& g : _groups) {
+        if (skipDrawOnly && g.drawOnly) continue;
         const auto* t = static_cast<const Transform*>(g.transform.Get());
         if (g.kind == Kind::LocalRotation) {
             const Quaternion q = t ? t->localRotation() : Quaternion{};
@@ -334,22 +392,22 @@ void PoseBindings::BeginLayer() {
 
 void PoseBindings::AddClipSample(const AnimationClip& clip, float time, float weight, bool writeDefaults) {
     if (weight <= 0.0f) return;
-    auto it = _clipCurves.find(clip.GetInstanceID());
+    ClipCurves* entry = FindClip(clip);
     if (writeDefaults) _covered.assign(_bindings.size(), 0);
-    if (it != _clipCurves.end()) {
+    if (entry) {
         const std::vector<AnimationClipCurve>& curves = clip.curves();
-        const std::size_t count = std::min(curves.size(), it->second.size());
+        const std::size_t count = std::min(curves.size(), entry->bindings.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const int b = it->second[i];
-            if (b < 0) continue;
-            _layerSum[static_cast<std::size_t>(b)] += weight * curves[i].curve.Evaluate(time);
+            const int b = entry->bindings[i];
+            if (b < 0 || _skipped[static_cast<std::size_t>(b)]) continue;
+            _layerSum[static_cast<std::size_t>(b)] += weight * curves[i].curve.Evaluate(time, entry->segments[i]);
             _layerWeight[static_cast<std::size_t>(b)] += weight;
             if (writeDefaults) _covered[static_cast<std::size_t>(b)] = 1;
         }
     }
     if (!writeDefaults) return;
     for (std::size_t b = 0; b < _bindings.size(); ++b) {
-        if (_covered[b]) continue;
+        if (_covered[b] || _skipped[b]) continue;
         _layerSum[b] += weight * _bindings[b].defaultValue;
         _layerWeight[b] += weight;
     }
@@ -358,6 +416,7 @@ void PoseBindings::AddClipSample(const AnimationClip& clip, float time, float we
 void PoseBindings::AddDefaults(float weight) {
     if (weight <= 0.0f) return;
     for (std::size_t b = 0; b < _bindings.size(); ++b) {
+        if (_skipped[b]) continue;
         _layerSum[b] += weight * _bindings[b].defaultValue;
         _layerWeight[b] += weight;
     }
@@ -378,7 +437,8 @@ void PoseBindings::EndLayer(float layerWeight) {
 void PoseBindings::ApplyPose() {
     for (std::size_t b = 0; b < _bindings.size(); ++b)
         if (_touched[b] && _bindings[b].group < 0) WriteSingle(_bindings[b], _accum[b]);
-    for (const TransformGroup& g : _groups) WriteGroup(g);
+    for (const TransformGroup& g : _groups)
+        if (!_skipping || !g.drawOnly) WriteGroup(g);
 }
 
 void PoseBindings::WriteSingle(const Binding& b, float value) {

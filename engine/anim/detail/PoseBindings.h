@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,13 +40,22 @@ bool ParseAnimatedProperty(std::string_view text, AnimatedProperty& out, std::st
 /// A property covered with total weight w < 1 keeps 1 - w of its value from
 /// before the evaluation. Targets are held as Refs; a destroyed target is
 /// skipped. Unresolved curves log one warning each when the clip is added.
+///
+/// Draw-only poses: a transform with no children whose object carries
+/// nothing but mesh drawing (MeshFilter, MeshRenderer, SkinnedMeshRenderer)
+/// has a pose only a render phase reads. BeginPose(true) leaves such
+/// transforms alone for that evaluation (their curves are not even sampled);
+/// which transforms qualify is looked at again whenever the scene's
+/// structure changed (components, parents, activation), so a collider or a
+/// child added later makes the transform posed again at once.
 class PoseBindings {
 public:
     void Clear();
     void AddClip(GameObject& root, const AnimationClip& clip);
     bool HasClip(const AnimationClip& clip) const;
 
-    void BeginPose();
+    /// `skipDrawOnly`: leave the draw-only transforms (above) unposed.
+    void BeginPose(bool skipDrawOnly = false);
     void BeginLayer();
     /// `time` is in clip seconds, already wrapped.
     void AddClipSample(const AnimationClip& clip, float time, float weight, bool writeDefaults);
@@ -66,22 +76,36 @@ private:
         Ref<Object> transform;
         AnimatedProperty::Kind kind;
         int channels[4] = {-1, -1, -1, -1};
+        bool drawOnly = false;         // as of _drawOnlyGeneration
+    };
+    // The binding of each curve of one clip (-1 unbound) and, per curve, the
+    // key segment its last sample used (where the next one starts looking).
+    struct ClipCurves {
+        InstanceID clip = 0;
+        std::vector<int> bindings;
+        std::vector<int> segments;
     };
 
     int Bind(GameObject& root, const std::string& path, const std::string& property, const AnimationClip& clip);
     float Read(const Binding& binding) const;
     void WriteSingle(const Binding& binding, float value);
     void WriteGroup(const TransformGroup& group);
+    ClipCurves* FindClip(const AnimationClip& clip);
+    bool RefreshDrawOnly();
+    void MarkSkipped(bool skipDrawOnly);
 
     std::vector<Binding> _bindings;
     std::vector<TransformGroup> _groups;
     std::map<std::string, int> _bindingByKey;              // "path\nproperty" -> index
-    std::map<InstanceID, std::vector<int>> _clipCurves;     // clip -> binding per curve (-1 unbound)
+    std::vector<ClipCurves> _clipCurves;                   // a handful per player: searched in order
+    std::uint64_t _drawOnlyGeneration = 0;                 // ObjectStore::sceneGeneration the flags were taken at
     std::vector<float> _accum;
     std::vector<float> _layerSum;
     std::vector<float> _layerWeight;
     std::vector<char> _touched;
     std::vector<char> _covered;
+    std::vector<char> _skipped;                            // this evaluation leaves the binding alone
+    bool _skipping = false;                                // _skipped was made for skipDrawOnly
 };
 
 /// Copies of the events of `clip` met when playback moves from `from` to

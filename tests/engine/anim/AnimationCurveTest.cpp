@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,6 +64,41 @@ TEST(AnimationCurveTest, EvaluatesKeysSegmentsAndWrapModes) {
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-3f);
     }
+}
+
+// A player keeps each curve's last segment and starts the next search there:
+// whatever it kept, forwards, backwards, across a wrap or from a stale
+// value, the answer must be the full search's, bit for bit.
+TEST(AnimationCurveTest, SearchFromTheLastSegmentGivesTheFullSearchsValue) {
+    const AnimationCurve curve = Looped(AnimationCurve({Keyframe(0, 0, 0, 1), Keyframe(0.1f, 2, 3, -1), Keyframe(0.25f, -1, 0, kInf),
+                                                        Keyframe(0.25f, 4, 0, 0), Keyframe(0.6f, 1, 2, 2), Keyframe(1, 5, 0, 0)}),
+                                        WrapMode::PingPong, WrapMode::Loop);
+    struct Walk {
+        const char* what;
+        std::vector<float> times;
+        int start;
+    };
+    const std::vector<Walk> walks = {
+        {"forwards through every key and on into the loop", {0.0f, 0.05f, 0.1f, 0.2f, 0.25f, 0.3f, 0.6f, 0.99f, 1.0f, 1.07f, 1.7f}, 0},
+        {"backwards", {0.95f, 0.6f, 0.4f, 0.25f, 0.24f, 0.1f, 0.01f, -0.3f}, 5},
+        {"jumps both ways", {0.9f, 0.02f, 0.7f, 0.26f, 0.11f, 2.3f, -1.2f}, 0},
+        {"a stale segment below the keys", {0.5f, 0.5f}, -7},
+        {"a stale segment past the keys", {0.15f, 0.8f}, 40},
+        {"outside the range and not a number", {-5.0f, 12.0f, std::numeric_limits<float>::quiet_NaN(), 0.3f}, 3},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.what);
+        int segment = walk.start;
+        for (float t : walk.times) {
+            SCOPED_TRACE(t);
+            const float searched = curve.Evaluate(t);
+            const float resumed = curve.Evaluate(t, segment);
+            EXPECT_TRUE(searched == resumed || (std::isnan(searched) && std::isnan(resumed))) << searched << " vs " << resumed;
+        }
+    }
+    int segment = 0;
+    EXPECT_EQ(AnimationCurve().Evaluate(0.5f, segment), 0.0f);
+    EXPECT_EQ(AnimationCurve({Keyframe(2, 4)}).Evaluate(-9, segment), 4.0f);
 }
 
 TEST(AnimationCurveTest, KeysStaySortedThroughEdits) {

@@ -10,6 +10,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/math/Color.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -318,6 +322,82 @@ TEST_F(AnimatorTest, StatesPoseChildrenBlendInTransitionsAndRestoreDefaults) {
     EXPECT_FLOAT_EQ(panel.transform().localPosition().x, 5.0f);
     EXPECT_FLOAT_EQ(tint->color.a, 1.0f);
     EXPECT_FLOAT_EQ(tint->glow, 0.0f);
+}
+
+// The headless record is process-wide: put it back whatever the test does.
+struct NothingDraws {
+    NothingDraws() { FrameRenderer::SetHeadlessRecord(false); }
+    ~NothingDraws() { FrameRenderer::SetHeadlessRecord(true); }
+    void Resume() { FrameRenderer::SetHeadlessRecord(true); }
+};
+
+// A run nobody looks at leaves a bone that only draws where it was, while a
+// bone carrying a collider, a bone with children and the state machine go on;
+// a collider or a child given to the still bone makes it posed again at once,
+// and once drawing resumes the first frame poses it whole.
+TEST(AnimatorStateTest, WhileNothingDrawsBonesOnlyDrawingReadsStandStillAndArePosedWhenDrawingResumes) {
+    World world;
+    LogCapture log;
+    GameObject& root = world.CreateObject("Racer");
+    auto bone = [&](const char* name, Transform& parent) -> GameObject& {
+        GameObject& go = world.CreateObject(name);
+        go.transform().SetParent(&parent);
+        return go;
+    };
+    GameObject& foot = bone("Foot", root.transform());
+    foot.AddComponent<MeshFilter>();
+    foot.AddComponent<MeshRenderer>();
+    GameObject& hand = bone("Hand", root.transform());
+    GameObject& paddle = bone("Paddle", root.transform());
+    paddle.AddComponent<BoxCollider>();
+    GameObject& spine = bone("Spine", root.transform());
+    bone("Face", spine.transform());
+    // Every bone rides the same ramp; Idle hands over to Run at its end.
+    auto* animator = root.AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(AnimatorController::CreateFromText(R"({
+      "layers": [{"states": [
+        {"name": "Idle", "clip": {"length": 1, "curves": [
+            {"path": "Foot", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
+            {"path": "Hand", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
+            {"path": "Paddle", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
+            {"path": "Spine", "property": "localPosition.x", "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}]}},
+        {"name": "Run", "loop": true, "clip": {"length": 1, "curves": [
+            {"path": "Foot", "property": "localPosition.x", "keys": [[0, 5], [1, 5]]},
+            {"path": "Paddle", "property": "localPosition.x", "keys": [[0, 5], [1, 5]]}]}}],
+      "transitions": [{"from": "Idle", "to": "Run", "hasExitTime": true, "exitTime": 1.0}]}]})",
+                                                                              "racer.controller.json"));
+    world.Step(5);   // 0.1 s into Idle, drawn
+    const float start = paddle.transform().localPosition().x;
+    ASSERT_GT(start, 0.0f);
+    EXPECT_EQ(foot.transform().localPosition().x, start);
+
+    NothingDraws headless;
+    world.Step(10);   // 0.3 s into Idle
+    EXPECT_EQ(foot.transform().localPosition().x, start) << "a bone only drawing reads was posed";
+    EXPECT_EQ(hand.transform().localPosition().x, start) << "an empty leaf bone was posed";
+    const float moved = paddle.transform().localPosition().x;
+    EXPECT_NEAR(moved, 0.3f, 1e-4f) << "a bone with a collider stood still";
+    EXPECT_EQ(spine.transform().localPosition().x, moved) << "a bone with children stood still";
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f);
+
+    hand.AddComponent<BoxCollider>();   // what it carries now reads its pose
+    world.Step(1);
+    EXPECT_EQ(hand.transform().localPosition().x, paddle.transform().localPosition().x);
+    bone("Trail", foot.transform());   // no longer a leaf
+    world.Step(1);
+    EXPECT_EQ(foot.transform().localPosition().x, paddle.transform().localPosition().x);
+    DestroyImmediate(&foot.transform().GetChild(0)->gameObject());
+    world.Step(1);
+    const float footAtRest = foot.transform().localPosition().x;
+
+    world.Step(40);   // through the exit time into Run, still unseen
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+    EXPECT_EQ(paddle.transform().localPosition().x, 5.0f);
+    EXPECT_EQ(foot.transform().localPosition().x, footAtRest);
+
+    headless.Resume();
+    world.Step(1);
+    EXPECT_FLOAT_EQ(foot.transform().localPosition().x, 5.0f) << "the first drawn frame shows a stale pose";
 }
 
 TEST(AnimatorStateTest, MalformedControllerIsOneErrorAndPlaysNothing) {
