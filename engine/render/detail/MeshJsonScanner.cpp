@@ -59,6 +59,10 @@ private:
     }
 
     bool Take(char c) {
+        if (_at < _end && *_at == c) {   // the usual case: no space before it
+            ++_at;
+            return true;
+        }
         SkipSpace();
         if (_at == _end || *_at != c) return false;
         ++_at;
@@ -151,10 +155,66 @@ private:
         return true;
     }
 
+    // The content's numbers ("-0.2648", "12", no exponent, at most 18
+    // digits) in one tight loop, with the value ReadFloat's general path
+    // gives; false, with the cursor where it was, for any other form.
+    bool QuickFloat(float& out) {
+        const char* p = _at;
+        const bool negative = p < _end && *p == '-';
+        if (negative) ++p;
+        const char* digitsStart = p;
+        std::uint64_t digits = 0;
+        if (p < _end && *p == '0') ++p;
+        else
+            for (; p < _end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (p == digitsStart) return false;
+        int places = 0;
+        if (p < _end && *p == '.') {
+            const char* fraction = ++p;
+            for (; p < _end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            places = static_cast<int>(p - fraction);
+            if (places == 0) return false;
+        }
+        if ((p < _end && (*p == 'e' || *p == 'E')) || (p - digitsStart) - (places > 0 ? 1 : 0) > 18) return false;
+        if (places == 0) {
+            const auto whole = static_cast<long long>(digits);
+            out = static_cast<float>(negative ? -whole : whole);
+        } else {
+            Number n;
+            n.negative = negative;
+            n.digits = digits;
+            n.count = 18;
+            n.scale = -places;
+            double value = 0.0;
+            if (!QuickDecimal(n, value)) return false;
+            out = static_cast<float>(value);
+            if (!std::isfinite(out)) return false;
+        }
+        _at = p;
+        return true;
+    }
+
+    // A plain index ("0", "417"); false, with the cursor where it was, for
+    // any other form.
+    bool QuickIndex(int& out) {
+        const char* p = _at;
+        std::uint64_t digits = 0;
+        if (p < _end && *p == '0') ++p;
+        else
+            for (; p < _end && IsDigit(*p) && p - _at < 10; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (p == _at || (p < _end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E'))) return false;
+        if (digits > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(digits);
+        _at = p;
+        return true;
+    }
+
     // Integers as whole numbers, the rest as doubles, each then narrowed to a
     // float: the values the tree reader gets. Out of range or not finite as a
     // float: refused (the tree reader decides what such a file means).
     bool ReadFloat(float& out) {
+        SkipSpace();
+        if (QuickFloat(out)) return true;
         Number n;
         if (!ScanNumber(n)) return false;
         if (n.isInteger) {
@@ -180,6 +240,8 @@ private:
 
     // A number written without fraction or exponent, in [0, INT_MAX].
     bool ReadIndex(int& out) {
+        SkipSpace();
+        if (QuickIndex(out)) return true;
         Number n;
         if (!ScanNumber(n) || !n.isInteger || (n.negative && n.digits != 0)) return false;
         if (n.count > 18 || n.digits > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
