@@ -329,6 +329,12 @@ private:
         return true;
     }
 
+    template <class T>
+    static std::vector<T>& Sized(std::vector<T>& channel, const MeshFileData& data) {
+        if (channel.empty()) channel.reserve(data.vertices.size());
+        return channel;
+    }
+
     bool ReadMember(std::string_view key, MeshFileData& out) {
         const auto once = [&](Member member) {
             if (out.seen & member) return false;
@@ -336,16 +342,18 @@ private:
             return true;
         };
         if (key == "vertices") return once(kVertices) && ReadTuples<Vector3, 3>(out.vertices);
-        if (key == "normals") return once(kNormals) && ReadTuples<Vector3, 3>(out.normals);
-        if (key == "uv") return once(kUv) && ReadTuples<Vector2, 2>(out.uv);
-        if (key == "colors") return once(kColors) && ReadTuples<Color, 4>(out.colors);
+        // A channel has one entry per vertex (or the file is left to the
+        // tree reader), so the vertices, when read first, size it.
+        if (key == "normals") return once(kNormals) && ReadTuples<Vector3, 3>(Sized(out.normals, out));
+        if (key == "uv") return once(kUv) && ReadTuples<Vector2, 2>(Sized(out.uv, out));
+        if (key == "colors") return once(kColors) && ReadTuples<Color, 4>(Sized(out.colors, out));
         if (key == "triangles") return once(kTriangles) && ReadIndices(out.subMeshes.emplace_back());
         if (key == "subMeshes")
             return once(kSubMeshes) && ReadList([&] { return ReadIndices(out.subMeshes.emplace_back()); });
         if (key == "bindposes")
             return once(kBindposes) && ReadList([&] { return ReadBindpose(out.bindposes.emplace_back()); });
         if (key == "boneWeights")
-            return once(kBoneWeights) && ReadList([&] { return ReadBoneWeight(out.boneWeights.emplace_back()); });
+            return once(kBoneWeights) && ReadList([&] { return ReadBoneWeight(Sized(out.boneWeights, out).emplace_back()); });
         if (key == "readable") return once(kReadable) && ReadBool(out.readable);
         return false;   // "primitive" and unknown members
     }
