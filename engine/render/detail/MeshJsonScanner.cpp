@@ -187,8 +187,7 @@ private:
             n.scale = -places;
             double value = 0.0;
             if (!QuickDecimal(n, value)) return false;
-            out = static_cast<float>(value);
-            if (!std::isfinite(out)) return false;
+            out = static_cast<float>(value);   // at most 10^18: always finite
         }
         _at = p;
         return true;
