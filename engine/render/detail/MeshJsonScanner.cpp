@@ -175,7 +175,8 @@ private:
             places = static_cast<int>(p - fraction);
             if (places == 0) return false;
         }
-        if ((p < _end && (*p == 'e' || *p == 'E')) || (p - digitsStart) - (places > 0 ? 1 : 0) > 18) return false;
+        const int count = static_cast<int>(p - digitsStart) - (places > 0 ? 1 : 0);   // digits written
+        if ((p < _end && (*p == 'e' || *p == 'E')) || count > 18) return false;
         if (places == 0) {
             const auto whole = static_cast<long long>(digits);
             out = static_cast<float>(negative ? -whole : whole);
@@ -183,7 +184,7 @@ private:
             Number n;
             n.negative = negative;
             n.digits = digits;
-            n.count = 18;
+            n.count = count;
             n.scale = -places;
             double value = 0.0;
             if (!QuickDecimal(n, value)) return false;
