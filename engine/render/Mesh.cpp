@@ -125,13 +125,13 @@ bool Mesh::CheckBoneWeights(const std::vector<BoneWeight>& weights) const {
         const int indices[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
         const float amounts[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
         for (int k = 0; k < 4; ++k) {
-            const std::string where = "vertex " + std::to_string(v) + ": ";
-            if (indices[k] < 0) return refuse(where + "bone index " + std::to_string(indices[k]) + " is negative");
+            const auto where = [v] { return "vertex " + std::to_string(v) + ": "; };
+            if (indices[k] < 0) return refuse(where() + "bone index " + std::to_string(indices[k]) + " is negative");
             if (!_bindposes.empty() && indices[k] >= static_cast<int>(_bindposes.size()))
-                return refuse(where + "bone index " + std::to_string(indices[k]) + " has no bind pose (" +
+                return refuse(where() + "bone index " + std::to_string(indices[k]) + " has no bind pose (" +
                               std::to_string(_bindposes.size()) + " bones)");
             if (!std::isfinite(amounts[k]) || amounts[k] < 0.0f)
-                return refuse(where + "weight " + std::to_string(amounts[k]) + " is not a finite number >= 0");
+                return refuse(where() + "weight " + std::to_string(amounts[k]) + " is not a finite number >= 0");
         }
     }
     return true;

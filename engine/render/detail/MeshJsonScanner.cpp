@@ -59,6 +59,10 @@ private:
     }
 
     bool Take(char c) {
+        if (_at < _end && *_at == c) {   // the usual case: no space before it
+            ++_at;
+            return true;
+        }
         SkipSpace();
         if (_at == _end || *_at != c) return false;
         ++_at;
@@ -151,10 +155,66 @@ private:
         return true;
     }
 
+    // The content's numbers ("-0.2648", "12", no exponent, at most 18
+    // digits) in one tight loop, with the value ReadFloat's general path
+    // gives; false, with the cursor where it was, for any other form.
+    bool QuickFloat(float& out) {
+        const char* p = _at;
+        const bool negative = p < _end && *p == '-';
+        if (negative) ++p;
+        const char* digitsStart = p;
+        std::uint64_t digits = 0;
+        if (p < _end && *p == '0') ++p;
+        else
+            for (; p < _end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (p == digitsStart) return false;
+        int places = 0;
+        if (p < _end && *p == '.') {
+            const char* fraction = ++p;
+            for (; p < _end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            places = static_cast<int>(p - fraction);
+            if (places == 0) return false;
+        }
+        const int count = static_cast<int>(p - digitsStart) - (places > 0 ? 1 : 0);   // digits written
+        if ((p < _end && (*p == 'e' || *p == 'E')) || count > 18) return false;
+        if (places == 0) {
+            const auto whole = static_cast<long long>(digits);
+            out = static_cast<float>(negative ? -whole : whole);
+        } else {
+            Number n;
+            n.negative = negative;
+            n.digits = digits;
+            n.count = count;
+            n.scale = -places;
+            double value = 0.0;
+            if (!QuickDecimal(n, value)) return false;
+            out = static_cast<float>(value);   // at most 10^18: always finite
+        }
+        _at = p;
+        return true;
+    }
+
+    // A plain index ("0", "417"); false, with the cursor where it was, for
+    // any other form.
+    bool QuickIndex(int& out) {
+        const char* p = _at;
+        std::uint64_t digits = 0;
+        if (p < _end && *p == '0') ++p;
+        else
+            for (; p < _end && IsDigit(*p) && p - _at < 10; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (p == _at || (p < _end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E'))) return false;
+        if (digits > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(digits);
+        _at = p;
+        return true;
+    }
+
     // Integers as whole numbers, the rest as doubles, each then narrowed to a
     // float: the values the tree reader gets. Out of range or not finite as a
     // float: refused (the tree reader decides what such a file means).
     bool ReadFloat(float& out) {
+        SkipSpace();
+        if (QuickFloat(out)) return true;
         Number n;
         if (!ScanNumber(n)) return false;
         if (n.isInteger) {
@@ -180,6 +240,8 @@ private:
 
     // A number written without fraction or exponent, in [0, INT_MAX].
     bool ReadIndex(int& out) {
+        SkipSpace();
+        if (QuickIndex(out)) return true;
         Number n;
         if (!ScanNumber(n) || !n.isInteger || (n.negative && n.digits != 0)) return false;
         if (n.count > 18 || n.digits > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
@@ -267,6 +329,12 @@ private:
         return true;
     }
 
+    template <class T>
+    static std::vector<T>& Sized(std::vector<T>& channel, const MeshFileData& data) {
+        if (channel.empty()) channel.reserve(data.vertices.size());
+        return channel;
+    }
+
     bool ReadMember(std::string_view key, MeshFileData& out) {
         const auto once = [&](Member member) {
             if (out.seen & member) return false;
@@ -274,16 +342,18 @@ private:
             return true;
         };
         if (key == "vertices") return once(kVertices) && ReadTuples<Vector3, 3>(out.vertices);
-        if (key == "normals") return once(kNormals) && ReadTuples<Vector3, 3>(out.normals);
-        if (key == "uv") return once(kUv) && ReadTuples<Vector2, 2>(out.uv);
-        if (key == "colors") return once(kColors) && ReadTuples<Color, 4>(out.colors);
+        // A channel has one entry per vertex (or the file is left to the
+        // tree reader), so the vertices, when read first, size it.
+        if (key == "normals") return once(kNormals) && ReadTuples<Vector3, 3>(Sized(out.normals, out));
+        if (key == "uv") return once(kUv) && ReadTuples<Vector2, 2>(Sized(out.uv, out));
+        if (key == "colors") return once(kColors) && ReadTuples<Color, 4>(Sized(out.colors, out));
         if (key == "triangles") return once(kTriangles) && ReadIndices(out.subMeshes.emplace_back());
         if (key == "subMeshes")
             return once(kSubMeshes) && ReadList([&] { return ReadIndices(out.subMeshes.emplace_back()); });
         if (key == "bindposes")
             return once(kBindposes) && ReadList([&] { return ReadBindpose(out.bindposes.emplace_back()); });
         if (key == "boneWeights")
-            return once(kBoneWeights) && ReadList([&] { return ReadBoneWeight(out.boneWeights.emplace_back()); });
+            return once(kBoneWeights) && ReadList([&] { return ReadBoneWeight(Sized(out.boneWeights, out).emplace_back()); });
         if (key == "readable") return once(kReadable) && ReadBool(out.readable);
         return false;   // "primitive" and unknown members
     }

@@ -73,6 +73,9 @@ const char* const kSoundFiles[] = {
     // Numbers on both sides of the short-decimal path: 2^53 and one past it, 18 and 19 digits, ten to the 22 and 23.
     R"({"vertices": [[900719925474.0992, 900719925474.0993, 123456789012345678e-20], [1234567890123456789e-25, 1e22, 1e23],
         [-0.0, 1.5e-22, 0.30000000000000004], [4.2E+22, -1.0e-23, 33554431.5], [123456789012345678, -1234567890123456789, 1e0]]})",
+    // 18 and 19 digits with a point and no exponent; "-0" as an index.
+    R"({"vertices": [[0.12345678901234567, 0.123456789012345678, -12345678901.2345678], [1, 2, 3], [4, 5, 6]],
+        "triangles": [-0, 1, 2]})",
 };
 
 TEST(MeshJsonScannerTest, SoundFilesInAnyLayoutReadAsTheTreeReaderReadsThem) {
@@ -114,6 +117,9 @@ const char* const kLeftToTheTree[] = {
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 3]})",
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 2.0]})",
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, -2]})",
+    R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 4294967298]})",   // 2 in 32 bits
+    R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 18446744073709551618]})",   // 2 in 64 bits
+    R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 2e0]})",
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 2], "subMeshes": [[0, 1, 2]]})",
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "subMeshes": []})",
     R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "normals": [[0,0,1]]})",
