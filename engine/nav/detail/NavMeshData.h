@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/nav/detail/NavLibraryStats.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -156,6 +157,10 @@ private:
     mutable std::vector<float> _cornerScratch;
     mutable std::vector<unsigned char> _flagScratch;
     mutable std::vector<dtPolyRef> _refScratch;
+
+    // The owning nav world's library time (set at construction; the world
+    // outlives the meshes it holds).
+    NavLibraryStats* _libraryStats = nullptr;
 };
 
 }  // namespace kiln::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/nav/detail/NavLibraryStats.h"
 #include "engine/nav/detail/NavMeshData.h"
 
 #include <map>
@@ -55,6 +56,11 @@ public:
     void Tick();
     void Reset();
 
+    /// Time inside Recast and Detour since the last ResetStats (kept across Reset).
+    const NavLibraryStats& stats() const { return _libraryStats; }
+    NavLibraryStats& mutableStats() { return _libraryStats; }
+    void ResetStats() { _libraryStats = NavLibraryStats(); }
+
 private:
     struct SurfaceRecord {
         InstanceID surface = 0;
@@ -71,6 +77,8 @@ private:
     std::vector<InstanceID> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
     std::vector<NavMeshData*> _meshes;   // Meshes()'s answer, kept to plan without allocating
     bool _building = false;
+
+    NavLibraryStats _libraryStats;
 };
 
 }  // namespace kiln::detail
