@@ -142,6 +142,16 @@ dtQueryFilter MakeQueryFilter(int areaMask) {
     return filter;
 }
 
+const dtQueryFilter& QueryFilterFor(int areaMask) {
+    static int lastMask = -1;
+    static dtQueryFilter filter = MakeQueryFilter(lastMask);
+    if (areaMask != lastMask) {
+        filter = MakeQueryFilter(areaMask);
+        lastMask = areaMask;
+    }
+    return filter;
+}
+
 NavMeshData::NavMeshData() : _libraryStats(&NavWorld::Get().mutableStats()) {}
 
 NavMeshData::~NavMeshData() {

@@ -50,6 +50,9 @@ struct NavObstacleBox {
 /// The filter for an area mask: polygons of areas outside it are refused,
 /// "Jump" costs 2.
 dtQueryFilter MakeQueryFilter(int areaMask);
+/// MakeQueryFilter's filter for `areaMask`, made again only when the mask
+/// differs from the last call's: a loan valid until a call with another mask.
+const dtQueryFilter& QueryFilterFor(int areaMask);
 
 /// One built nav mesh: Detour's tiled mesh, the tile cache holding each
 /// tile's floor layers (carved tiles are rebuilt from them), a query object,

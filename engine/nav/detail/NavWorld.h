@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/detail/NavLibraryStats.h"
 #include "engine/nav/detail/NavMeshData.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 namespace kiln {
+class NavMeshAgent;
 class NavMeshObstacle;
 }
 
@@ -50,7 +52,7 @@ public:
     void SetObstacle(InstanceID obstacle, const NavObstacleBox& box);
     void RemoveObstacle(InstanceID obstacle);
 
-    void AddAgent(InstanceID agent);
+    void AddAgent(NavMeshAgent& agent);
     void RemoveAgent(InstanceID agent);
 
     void Tick();
@@ -73,8 +75,9 @@ private:
 
     std::vector<SurfaceRecord> _surfaces;
     std::map<InstanceID, NavObstacleBox> _obstacles;
-    std::vector<InstanceID> _agents;
-    std::vector<InstanceID> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
+    // Refs, typed when added: each tick takes them without a type check.
+    std::vector<Ref<NavMeshAgent>> _agents;
+    std::vector<Ref<NavMeshAgent>> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
     std::vector<NavMeshData*> _meshes;   // Meshes()'s answer, kept to plan without allocating
     bool _building = false;
 
