@@ -1,15 +1,24 @@
 // A whole 16-racer stage, headless: Ballmageddon's first stage autoplayed
 // from the grid (the scene load and its nav mesh build included) through the
 // race to the settlement at scene close, on the program's simulated 60 Hz
-// clock. Counters: simulated seconds per wall second; Bullet's share of the
-// wall time (its own step plus the time inside its ray, sweep and contact
-// tests) and the rest (outside_bullet_pct: the engine, the game and Detour);
-// engine_physics_pct, the engine's own bookkeeping around the step (sync,
-// write-back, contact tracking and dispatch, not the game's contact calls);
-// and the process's peak resident memory. Set up as the program's headless
-// run is (no draw record, no gizmos). Detour's share and the engine's share
-// outside physics are not split here: profile the program's run (perf record
-// on hatdash --autoplay --scene ...) for them.
+// clock. Counters, shares in per cent of the wall time:
+//  - sim_per_wall: simulated seconds per wall second;
+//  - bullet_share_pct: Bullet's own step plus the time inside its ray, sweep
+//    and contact tests;
+//  - outside_bullet_pct: the rest (the engine, the game, Recast and Detour);
+//  - nav_library_pct: inside Recast and Detour (the nav mesh build, tile
+//    rebuilds after carving, and the queries' library calls; the engine's
+//    side of a query excluded);
+//  - outside_bullet_detour_pct: outside both libraries, the engine's and the
+//    game's own time (wall - Bullet - nav library);
+//  - engine_physics_pct: the engine's own bookkeeping around the step (sync,
+//    write-back, contact tracking and dispatch, not the game's contact calls);
+//  - physics_steps, simulated_s, wall_ms, and the process's peak resident
+//    memory (peak_rss_mb).
+// Set up as the program's headless run is (no draw record, no gizmos). The
+// engine's share outside physics is not split further here: profile the
+// program's run (perf record on hatdash --autoplay --scene ...) for it.
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/runtime/Debug.h"
@@ -59,6 +68,7 @@ void BM_AutoplayedStage(benchmark::State& state) {
         kiln::SceneManager::Initialise();
         GameController::InstallAsTournamentStartHook();
         kiln::detail::PhysicsWorld::Get().ResetStats();
+        kiln::detail::NavWorld::Get().ResetStats();
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -73,6 +83,7 @@ void BM_AutoplayedStage(benchmark::State& state) {
 
         state.PauseTiming();
         const kiln::detail::PhysicsStats stats = kiln::detail::PhysicsWorld::Get().stats();
+        const double nav = kiln::detail::NavWorld::Get().stats().librarySeconds();
         const StageAutoplay* done = StageAutoplay::_pInstance();
         const bool ran = done && done->_pIsDone() && done->_pResult();
         if (!ran) state.SkipWithError("the stage did not run to its settlement");
@@ -83,6 +94,8 @@ void BM_AutoplayedStage(benchmark::State& state) {
         state.counters["sim_per_wall"] = simulated / wall;
         state.counters["bullet_share_pct"] = 100.0 * bullet / wall;
         state.counters["outside_bullet_pct"] = 100.0 * (wall - bullet) / wall;
+        state.counters["nav_library_pct"] = 100.0 * nav / wall;
+        state.counters["outside_bullet_detour_pct"] = 100.0 * (wall - bullet - nav) / wall;
         state.counters["engine_physics_pct"] =
             100.0 * (stats.stepSeconds - stats.simulationSeconds - stats.callbackSeconds) / wall;
         state.counters["physics_steps"] = static_cast<double>(stats.steps);

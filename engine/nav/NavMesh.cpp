@@ -21,8 +21,9 @@ int NavMesh::GetAreaFromName(std::string_view areaName) {
 bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int areaMask, NavMeshPath& outPath) {
     outPath.ClearCorners();
     if (!IsFinite(sourcePosition) || !IsFinite(targetPosition)) return false;
-    const dtQueryFilter filter = detail::MakeQueryFilter(areaMask);
-    for (detail::NavMeshData* mesh : detail::NavWorld::Get().Meshes()) {
+    const std::vector<detail::NavMeshData*>& meshes = detail::NavWorld::Get().Meshes();
+    const dtQueryFilter& filter = detail::QueryFilterFor(areaMask);
+    for (detail::NavMeshData* mesh : meshes) {
         dtPolyRef startRef = 0, endRef = 0;
         Vector3 start, end;
         if (!mesh->FindNearest(sourcePosition, mesh->queryExtents(), filter, startRef, start)) continue;
@@ -38,9 +39,10 @@ bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int 
 bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& outHit, float maxDistance, int areaMask) {
     outHit = NavMeshHit{};
     if (!IsFinite(sourcePosition) || !std::isfinite(maxDistance) || !(maxDistance > 0.0f)) return false;
-    const dtQueryFilter filter = detail::MakeQueryFilter(areaMask);
     const Vector3 extents{maxDistance, maxDistance, maxDistance};
-    for (detail::NavMeshData* mesh : detail::NavWorld::Get().Meshes()) {
+    const std::vector<detail::NavMeshData*>& meshes = detail::NavWorld::Get().Meshes();
+    const dtQueryFilter& filter = detail::QueryFilterFor(areaMask);
+    for (detail::NavMeshData* mesh : meshes) {
         dtPolyRef ref = 0;
         Vector3 point;
         if (!mesh->FindNearest(sourcePosition, extents, filter, ref, point)) continue;

@@ -49,10 +49,9 @@ bool MergeCorridorStart(std::vector<std::uint32_t>& corridor, const std::vector<
                 furthestVisited = j;
             }
     if (furthestPath < 0) return false;
-    std::vector<std::uint32_t> merged;
-    for (int j = static_cast<int>(visited.size()) - 1; j >= furthestVisited; --j) merged.push_back(visited[static_cast<std::size_t>(j)]);
-    merged.insert(merged.end(), corridor.begin() + furthestPath + 1, corridor.end());
-    corridor = std::move(merged);
+    // In place, in the corridor's own storage: this runs for every move.
+    corridor.erase(corridor.begin(), corridor.begin() + furthestPath + 1);
+    corridor.insert(corridor.begin(), visited.rbegin(), visited.rend() - furthestVisited);
     return true;
 }
 
@@ -79,7 +78,7 @@ void NavMeshAgent::OnEnable() {
         Unbind();
     }
     _positionWritten = false;
-    NavWorld::Get().AddAgent(GetInstanceID());
+    NavWorld::Get().AddAgent(*this);
 }
 
 void NavMeshAgent::OnDisable() {
@@ -109,8 +108,9 @@ NavMeshData* NavMeshAgent::BoundMesh() {
 }
 
 NavMeshData* NavMeshAgent::Bind(Vector3 position) {
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
-    for (NavMeshData* mesh : NavWorld::Get().Meshes()) {
+    const std::vector<NavMeshData*>& meshes = NavWorld::Get().Meshes();
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
+    for (NavMeshData* mesh : meshes) {
         dtPolyRef ref = 0;
         Vector3 point;
         if (!mesh->FindNearest(position, mesh->queryExtents(), filter, ref, point)) continue;
@@ -150,7 +150,7 @@ void NavMeshAgent::Revalidate(NavMeshData& mesh) {
     _linkData = {};
     _corridor.clear();
     _onMesh = false;
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
     dtPolyRef ref = 0;
     Vector3 point;
     if (!mesh.FindNearest(_position, mesh.queryExtents(), filter, ref, point)) {
@@ -178,7 +178,7 @@ void NavMeshAgent::MoveTo(NavMeshData& mesh, Vector3 position) {
         Relocate(mesh, position);
         return;
     }
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
     std::vector<dtPolyRef>& visited = VisitedScratch();
     Vector3 reached;
     if (!mesh.MoveAlongSurface(_corridor[0], _position, position, filter, reached, visited) ||
@@ -197,7 +197,7 @@ void NavMeshAgent::MoveTo(NavMeshData& mesh, Vector3 position) {
 }
 
 void NavMeshAgent::Relocate(NavMeshData& mesh, Vector3 position) {
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
     dtPolyRef ref = 0;
     Vector3 point;
     if (!mesh.FindNearest(position, mesh.queryExtents(), filter, ref, point)) {
@@ -276,7 +276,7 @@ void NavMeshAgent::Step(float deltaTime) {
 void NavMeshAgent::PlanPath(NavMeshData& mesh) {
     _pathPending = false;
     if (!_hasDestination) return;
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
     const auto invalid = [&] {
         _hasPath = false;
         _pathStatus = NavMeshPathStatus::PathInvalid;
@@ -412,7 +412,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!mesh || (!_onMesh && !_onLink)) return false;
     dtPolyRef ref = 0;
     Vector3 point;
-    if (!mesh->FindNearest(target, mesh->queryExtents(), detail::MakeQueryFilter(_areaMask), ref, point)) return false;
+    if (!mesh->FindNearest(target, mesh->queryExtents(), detail::QueryFilterFor(_areaMask), ref, point)) return false;
     _requestedDestination = target;
     _destination = point;
     _hasDestination = true;
@@ -490,8 +490,9 @@ void NavMeshAgent::SetNextPosition(Vector3 position) {
 
 bool NavMeshAgent::Warp(Vector3 position) {
     if (!IsFinite(position)) return false;
-    const dtQueryFilter filter = detail::MakeQueryFilter(_areaMask);
-    for (NavMeshData* mesh : NavWorld::Get().Meshes()) {
+    const std::vector<NavMeshData*>& meshes = NavWorld::Get().Meshes();
+    const dtQueryFilter& filter = detail::QueryFilterFor(_areaMask);
+    for (NavMeshData* mesh : meshes) {
         dtPolyRef ref = 0;
         Vector3 point;
         if (!mesh->FindNearest(position, mesh->queryExtents(), filter, ref, point)) continue;

@@ -6,6 +6,7 @@
 #include "engine/nav/OffMeshLink.h"
 #include "engine/nav/detail/NavBuildGeometry.h"
 #include "engine/nav/detail/NavTileRasterizer.h"
+#include "engine/nav/detail/NavWorld.h"
 #include "engine/runtime/Debug.h"
 
 #include <DetourAlloc.h>
@@ -141,7 +142,17 @@ dtQueryFilter MakeQueryFilter(int areaMask) {
     return filter;
 }
 
-NavMeshData::NavMeshData() = default;
+const dtQueryFilter& QueryFilterFor(int areaMask) {
+    static int lastMask = -1;
+    static dtQueryFilter filter = MakeQueryFilter(lastMask);
+    if (areaMask != lastMask) {
+        filter = MakeQueryFilter(areaMask);
+        lastMask = areaMask;
+    }
+    return filter;
+}
+
+NavMeshData::NavMeshData() : _libraryStats(&NavWorld::Get().mutableStats()) {}
 
 NavMeshData::~NavMeshData() {
     dtFreeTileCache(_tileCache);
@@ -242,13 +253,17 @@ bool NavMeshData::InitDetour(const TileGrid& grid) {
 bool NavMeshData::AddTiles(const TileGrid& grid, const NavBuildGeometry& geometry) {
     const NavTileRasterizer rasterizer(_settings, geometry, grid.origin, _owner);
     std::vector<NavTileRasterizer::Layer> layers;
+    ++_libraryStats->builds;
+    double& seconds = _libraryStats->buildSeconds;
     for (int ty = 0; ty < grid.height; ++ty) {
         for (int tx = 0; tx < grid.width; ++tx) {
             layers.clear();
-            const bool rasterized = rasterizer.RasterizeTile(tx, ty, _parts->compressor, layers);
+            const bool rasterized = Timed(seconds, [&] { return rasterizer.RasterizeTile(tx, ty, _parts->compressor, layers); });
             bool added = rasterized;
             for (NavTileRasterizer::Layer& layer : layers) {
-                if (added && dtStatusSucceed(_tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                if (added && dtStatusSucceed(Timed(seconds, [&] {
+                        return _tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+                    })))
                     continue;
                 added = false;
                 dtFree(layer.data);   // not taken by the tile cache
@@ -261,7 +276,7 @@ bool NavMeshData::AddTiles(const TileGrid& grid, const NavBuildGeometry& geometr
     }
     for (int ty = 0; ty < grid.height; ++ty)
         for (int tx = 0; tx < grid.width; ++tx)
-            if (dtStatusFailed(_tileCache->buildNavMeshTilesAt(tx, ty, _mesh))) {
+            if (dtStatusFailed(Timed(seconds, [&] { return _tileCache->buildNavMeshTilesAt(tx, ty, _mesh); }))) {
                 LogBuildError("could not make the polygons of tile " + std::to_string(tx) + ", " + std::to_string(ty));
                 return false;
             }
@@ -347,6 +362,8 @@ bool NavMeshData::RebuildTile(unsigned int tileRef) {
     boxes.clear();
     for (const auto& [id, box] : _obstacles)
         if (std::find(box.tiles, box.tiles + box.tileCount, tileRef) != box.tiles + box.tileCount) boxes.push_back(&box);
+    ++_libraryStats->rebuilds;
+    const NavLibraryTimer timer(_libraryStats->rebuildSeconds);
     return boxes.empty() ? RestoreUncarvedTile(tileRef) : BuildCarvedTile(tileRef, boxes);
 }
 
@@ -459,7 +476,10 @@ bool NavMeshData::FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryF
     ToFloats(point, center);
     ToFloats(halfExtents, extents);
     outRef = 0;
-    if (dtStatusFailed(_query->findNearestPoly(center, extents, &filter, &outRef, nearest)) || outRef == 0) return false;
+    ++_libraryStats->queries;
+    const dtStatus status =
+        Timed(_libraryStats->querySeconds, [&] { return _query->findNearestPoly(center, extents, &filter, &outRef, nearest); });
+    if (dtStatusFailed(status) || outRef == 0) return false;
     outPoint = FromFloats(nearest);
     return true;
 }
@@ -471,7 +491,10 @@ bool NavMeshData::FindPath(dtPolyRef startRef, Vector3 start, dtPolyRef endRef, 
     ToFloats(end, e);
     _pathScratch.resize(kMaxPathPolys);   // kept between calls: clearing 16 KB per plan shows
     int count = 0;
-    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    ++_libraryStats->queries;
+    const dtStatus status = Timed(_libraryStats->querySeconds, [&] {
+        return _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    });
     outPolys.clear();
     if (dtStatusFailed(status) || count <= 0) return false;
     outPolys.assign(_pathScratch.begin(), _pathScratch.begin() + count);
@@ -487,7 +510,10 @@ bool NavMeshData::PlanCorners(dtPolyRef startRef, Vector3 start, dtPolyRef endRe
     ToFloats(end, e);
     _pathScratch.resize(kMaxPathPolys);
     int count = 0;
-    const dtStatus status = _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    ++_libraryStats->queries;
+    const dtStatus status = Timed(_libraryStats->querySeconds, [&] {
+        return _query->findPath(startRef, endRef, s, e, &filter, _pathScratch.data(), &count, kMaxPathPolys);
+    });
     if (dtStatusFailed(status) || count <= 0) return false;
     outPartial = dtStatusDetail(status, DT_PARTIAL_RESULT) || _pathScratch[static_cast<std::size_t>(count) - 1] != endRef;
     StraightPath(start, end, _pathScratch.data(), count, outCorners);
@@ -508,9 +534,12 @@ void NavMeshData::StraightPath(Vector3 start, Vector3 end, const dtPolyRef* poly
     ToFloats(start, s);
     ToFloats(end, e);
     int corners = 0;
-    if (dtStatusFailed(_query->findStraightPath(s, e, polys, count, _cornerScratch.data(), _flagScratch.data(),
-                                                _refScratch.data(), &corners, kMaxCorners, 0)))
-        return;
+    ++_libraryStats->queries;
+    const dtStatus status = Timed(_libraryStats->querySeconds, [&] {
+        return _query->findStraightPath(s, e, polys, count, _cornerScratch.data(), _flagScratch.data(), _refScratch.data(),
+                                        &corners, kMaxCorners, 0);
+    });
+    if (dtStatusFailed(status)) return;
     for (int i = 0; i < corners; ++i) {
         outCorners.push_back(FromFloats(&_cornerScratch[static_cast<std::size_t>(i) * 3]));
         if (outFlags) outFlags->push_back(_flagScratch[static_cast<std::size_t>(i)]);
@@ -525,6 +554,8 @@ bool NavMeshData::MoveAlongSurface(dtPolyRef startRef, Vector3 start, Vector3 en
     ToFloats(end, e);
     outVisited.resize(kMaxVisited);
     int visited = 0;
+    ++_libraryStats->queries;
+    const NavLibraryTimer timer(_libraryStats->querySeconds);
     if (dtStatusFailed(_query->moveAlongSurface(startRef, s, e, &filter, result, outVisited.data(), &visited, kMaxVisited)) ||
         visited <= 0) {
         outVisited.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/nav/detail/NavLibraryStats.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -49,6 +50,9 @@ struct NavObstacleBox {
 /// The filter for an area mask: polygons of areas outside it are refused,
 /// "Jump" costs 2.
 dtQueryFilter MakeQueryFilter(int areaMask);
+/// MakeQueryFilter's filter for `areaMask`, made again only when the mask
+/// differs from the last call's: a loan valid until a call with another mask.
+const dtQueryFilter& QueryFilterFor(int areaMask);
 
 /// One built nav mesh: Detour's tiled mesh, the tile cache holding each
 /// tile's floor layers (carved tiles are rebuilt from them), a query object,
@@ -156,6 +160,10 @@ private:
     mutable std::vector<float> _cornerScratch;
     mutable std::vector<unsigned char> _flagScratch;
     mutable std::vector<dtPolyRef> _refScratch;
+
+    // The owning nav world's library time (set at construction; the world
+    // outlives the meshes it holds).
+    NavLibraryStats* _libraryStats = nullptr;
 };
 
 }  // namespace kiln::detail

@@ -153,11 +153,14 @@ void NavWorld::MoveObstacles() {
     for (const auto& [id, box] : moved) SetObstacle(id, box);
 }
 
-void NavWorld::AddAgent(InstanceID agent) {
-    if (std::find(_agents.begin(), _agents.end(), agent) == _agents.end()) _agents.push_back(agent);
+void NavWorld::AddAgent(NavMeshAgent& agent) {
+    const auto same = [&](const Ref<NavMeshAgent>& kept) { return kept.IsSame(&agent); };
+    if (std::find_if(_agents.begin(), _agents.end(), same) == _agents.end()) _agents.emplace_back(&agent);
 }
 
-void NavWorld::RemoveAgent(InstanceID agent) { std::erase(_agents, agent); }
+void NavWorld::RemoveAgent(InstanceID agent) {
+    std::erase_if(_agents, [&](const Ref<NavMeshAgent>& kept) { return kept.GetInstanceID() == agent; });
+}
 
 void NavWorld::Tick() {
     MoveObstacles();
@@ -165,12 +168,11 @@ void NavWorld::Tick() {
     const float deltaTime = Time::deltaTime();
     // A snapshot, since an agent's step may enable or disable others; its
     // storage is kept between ticks (a nested tick makes its own).
-    std::vector<InstanceID> agents;
+    std::vector<Ref<NavMeshAgent>> agents;
     agents.swap(_agentScratch);
     agents.assign(_agents.begin(), _agents.end());
-    for (InstanceID id : agents)
-        if (NavMeshAgent* agent = Ref<NavMeshAgent>::FromInstanceID(id).Get(); agent && agent->isActiveAndEnabled())
-            agent->Step(deltaTime);
+    for (const Ref<NavMeshAgent>& ref : agents)
+        if (NavMeshAgent* agent = ref.Get(); agent && agent->isActiveAndEnabled()) agent->Step(deltaTime);
     agents.clear();
     _agentScratch.swap(agents);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/nav/detail/NavLibraryStats.h"
 #include "engine/nav/detail/NavMeshData.h"
 
 #include <map>
@@ -8,6 +10,7 @@
 #include <vector>
 
 namespace kiln {
+class NavMeshAgent;
 class NavMeshObstacle;
 }
 
@@ -49,11 +52,16 @@ public:
     void SetObstacle(InstanceID obstacle, const NavObstacleBox& box);
     void RemoveObstacle(InstanceID obstacle);
 
-    void AddAgent(InstanceID agent);
+    void AddAgent(NavMeshAgent& agent);
     void RemoveAgent(InstanceID agent);
 
     void Tick();
     void Reset();
+
+    /// Time inside Recast and Detour since the last ResetStats (kept across Reset).
+    const NavLibraryStats& stats() const { return _libraryStats; }
+    NavLibraryStats& mutableStats() { return _libraryStats; }
+    void ResetStats() { _libraryStats = NavLibraryStats(); }
 
 private:
     struct SurfaceRecord {
@@ -67,10 +75,13 @@ private:
 
     std::vector<SurfaceRecord> _surfaces;
     std::map<InstanceID, NavObstacleBox> _obstacles;
-    std::vector<InstanceID> _agents;
-    std::vector<InstanceID> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
+    // Refs, typed when added: each tick takes them without a type check.
+    std::vector<Ref<NavMeshAgent>> _agents;
+    std::vector<Ref<NavMeshAgent>> _agentScratch;   // Tick's snapshot of _agents, kept for its storage
     std::vector<NavMeshData*> _meshes;   // Meshes()'s answer, kept to plan without allocating
     bool _building = false;
+
+    NavLibraryStats _libraryStats;
 };
 
 }  // namespace kiln::detail
